@@ -1,0 +1,37 @@
+// The result of scanning one directory: the selected entries in sort order,
+// their counts and totals, and the names of its subdirectories.
+#pragma once
+
+#include <cstdint>
+
+#include "lister/files/object_list.h"
+#include "lister/options/options.h"
+
+class CDirName : public CObjectBase {
+ public:
+  bool isValid() const override { return name_[0] != 0; }
+  void setName(const char* name);
+  const char* name() const { return name_; }
+
+ private:
+  char name_[13] = {};
+};
+
+// Ascending byte order of the short names.
+int compareDirNames(const CObjectBase* existing, const CObjectBase* added);
+
+class CDirListing {
+ public:
+  CDirListing();
+
+  uint32_t entryCount = 0;   // listed entries, directories included
+  uint32_t subdirCount = 0;  // subdirectories found ("." and ".." not), with /S only
+  uint64_t fileBytes = 0;    // sizes of the listed files
+  uint64_t dirBytes = 0;     // sizes of the listed directories (with /D)
+  uint32_t longestName = 0;  // longest long name listed
+  CObjectList entries;
+  CObjectList subdirs;
+};
+
+// Fills the listing from the directory at path (absolute, ending in '\').
+void scanDirectory(const COptions& options, CDirListing& listing, const char* path);

@@ -1,0 +1,120 @@
+// Directory entries as objects over the two DOS find services: CDosFile
+// wraps the classic find record (8.3 names only), CVfatFile what the
+// long-name find returns (a short and a long name). Everything above works
+// through COSFile only.
+#pragma once
+
+#include <cstdint>
+
+#include "lister/files/date_time.h"
+#include "lister/files/object_base.h"
+
+class COSFile : public CObjectBase {
+ public:
+  virtual const char* shortName() const = 0;
+  virtual const char* longName() const = 0;
+  // Attribute tests answer the masked bit itself.
+  virtual unsigned isArchive() const = 0;
+  virtual unsigned isDirectory() const = 0;
+  virtual unsigned isHidden() const = 0;
+  virtual unsigned isSystem() const = 0;
+  virtual unsigned isReadOnly() const = 0;
+  virtual uint32_t sizeHigh() const = 0;
+  virtual uint32_t size() const = 0;
+  virtual CDateTime dateTime() const = 0;
+  virtual bool hasLongName() const;
+  virtual bool isDotDirectory() const;
+  // With /D: a directory's size becomes the size of its subtree ("." and
+  // ".." get 0). False for an entry that is not a directory.
+  virtual bool setDirectorySize(const char* parentPath);
+  // The next entry of the same search as a new object, or null.
+  virtual COSFile* findNext(const char* spec) = 0;
+  // Sizes are 64-bit: setSize stores both words.
+  virtual void setSize(uint64_t value) = 0;
+  // Total of every file below this directory, at any depth.
+  virtual uint64_t directorySize(const char* parentPath);
+  // A new search of this entry's own kind; the object itself is not used.
+  virtual COSFile* findFirst(const char* spec) = 0;
+  // The entry is a symbolic link; the walk never descends through one.
+  virtual bool isLink() const = 0;
+
+  uint64_t fullSize() const { return (static_cast<uint64_t>(sizeHigh()) << 32) | size(); }
+};
+
+// The classic find record (43 bytes as DOS writes it) in a 44-byte block.
+class CDosFile : public COSFile {
+ public:
+  static constexpr unsigned kRecordBlockSize = 44;
+  CDosFile();                        // owns a zero-filled record
+  explicit CDosFile(uint8_t* record);  // wraps without owning; null: placeholder
+  ~CDosFile() override;
+  CDosFile(const CDosFile&) = delete;
+  CDosFile& operator=(const CDosFile&) = delete;
+
+  bool isValid() const override { return record_ != nullptr; }
+  CObjectBase* clone() override;
+  const char* shortName() const override;
+  const char* longName() const override;
+  unsigned isArchive() const override;
+  unsigned isDirectory() const override;
+  unsigned isHidden() const override;
+  unsigned isSystem() const override;
+  unsigned isReadOnly() const override;
+  uint32_t sizeHigh() const override;
+  uint32_t size() const override;
+  CDateTime dateTime() const override;
+  COSFile* findNext(const char* spec) override;
+  void setSize(uint64_t value) override;
+  COSFile* findFirst(const char* spec) override;
+  bool isLink() const override;
+
+  uint8_t* record() const { return record_; }
+
+ private:
+  uint8_t* record_;
+  uint16_t ownsRecord_;
+};
+
+struct VfatFileRecord {
+  uint32_t attributes;
+  uint32_t packedDateTime;  // DOS time in the lower word, DOS date in the upper
+  uint32_t sizeHigh;
+  uint32_t sizeLow;
+  char* longName;  // owned, or pointing at shortName when the names are equal
+  char shortName[13];
+  uint16_t searchHandle;  // 0 once the search was closed
+};
+
+class CVfatFile : public COSFile {
+ public:
+  CVfatFile();  // owns a zero-filled record
+  ~CVfatFile() override;
+  CVfatFile(const CVfatFile&) = delete;
+  CVfatFile& operator=(const CVfatFile&) = delete;
+
+  // Sets every field from a long-name find record (318 bytes).
+  void fillFromFind(uint16_t handle, const uint8_t* findRecord);
+  bool closeSearch();
+
+  bool isValid() const override;
+  CObjectBase* clone() override;
+  const char* shortName() const override;
+  const char* longName() const override;
+  unsigned isArchive() const override;
+  unsigned isDirectory() const override;
+  unsigned isHidden() const override;
+  unsigned isSystem() const override;
+  unsigned isReadOnly() const override;
+  uint32_t sizeHigh() const override;
+  uint32_t size() const override;
+  CDateTime dateTime() const override;
+  COSFile* findNext(const char* spec) override;
+  void setSize(uint64_t value) override;
+  COSFile* findFirst(const char* spec) override;
+  bool isLink() const override;
+
+  const VfatFileRecord& record() const { return *record_; }
+
+ private:
+  VfatFileRecord* record_;
+};

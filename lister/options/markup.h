@@ -1,0 +1,5 @@
+// The printer of "~" mark-up: ~C ~G ~R ~W ~Y colours, ~@ name, ~& version.
+#pragma once
+
+// One line, without its line end; a text over 131 characters prints nothing.
+void printMarkup(const char* text);

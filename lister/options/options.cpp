@@ -1,0 +1,27 @@
+// The option record's defaults and its single instance.
+#include "lister/options/options.h"
+
+#include <cstring>
+
+COptions gOptions;
+
+void setDefaultOptions(COptions& options) {
+  std::memset(&options, 0, sizeof options);
+  char* flags[] = {
+      &options.showAttributes, &options.fullSizes,     &options.showDateTime,   &options.longDateTime,
+      &options.extendedColors, &options.dirSizes,      &options.leftToRight,    &options.redirectable,
+      &options.clearScreen,    &options.showHelp,      &options.showInfo,       &options.pauseOff,
+      &options.lowerCase,      &options.ansiColors,    &options.subdirectories, &options.pauseAtEnd,
+      &options.caseSensitive,  &options.alwaysLongNames, &options.showFileList, &options.forceDosCalls,
+      &options.minimumOutput,  &options.noTimestamp,   &options.makeBatch,
+  };
+  for (char* flag : flags) *flag = 'N';
+  options.showSize = 'Y';
+  options.showEmptyDirs = 'Y';
+  options.readOnlyInverse = 'Y';
+  options.matchShortNames = 'Y';
+  options.matchLongNames = 'Y';
+  options.sortKey = 'N';
+  options.sortDirection = 'N';
+  options.autoColumns = '?';
+}

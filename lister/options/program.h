@@ -1,0 +1,26 @@
+// The frame of every run: start, the single exit path, the pause at the end.
+#pragma once
+
+#include <cstdint>
+
+struct GrandTotals {
+  uint32_t filesListed = 0;
+  uint32_t directoriesScanned = 1;
+  uint64_t bytes = 0;
+};
+
+// The lister's main sequence; never returns.
+[[noreturn]] void runLister(int argc, char** argv);
+
+// Installed as the allocation-failure handler before anything else.
+[[noreturn]] void outOfMemHandler();
+
+// Waits for a key when /Z is in force.
+void endOfRunPause();
+
+// Restores the start-up colours, finishes the batch file and ends the
+// process. Status 0, or 1 after an argument error or out of memory.
+[[noreturn]] void exitProgram();
+
+// Marks the run as failed, so that exitProgram ends it with status 1.
+void setFailedExitStatus();

@@ -1,0 +1,6 @@
+// The help, product-information and packaged-files screens.
+#pragma once
+
+void showHelpScreen();
+void showInfoScreen();
+void showFileListScreen();

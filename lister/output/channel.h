@@ -1,0 +1,28 @@
+// The output channel: every character the lister shows goes through
+// printText, every colour change through setColor. Three modes, decided on
+// every call from the options: redirect (/R, plain text on standard output),
+// ANSI (/N, colours as escape sequences on standard output) and screen
+// (the console, in colour).
+#pragma once
+
+#include <cstddef>
+
+// One shared formatting buffer; a formatted piece never exceeds it.
+constexpr size_t kFormatBufferSize = 300;
+extern char formatBuffer[kFormatBufferSize];
+
+// Writes the text unchanged ('%' has no meaning here).
+void printText(const char* text);
+// Formats into the shared buffer (snprintf: never past its end) and prints.
+void printFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// background false sets the foreground, true the background.
+void setColor(int color, bool background);
+int currentForeground();
+int currentBackground();
+
+// Records the colours that the screen shows at start-up as the current ones.
+void initializeColors();
+
+// Clears the text screen; goes to the screen whatever the output mode.
+void clearTextScreen();

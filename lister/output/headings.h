@@ -1,0 +1,19 @@
+// The lines around the listing bodies.
+#pragma once
+
+#include <cstdint>
+
+#include "lister/files/dir_listing.h"
+#include "lister/options/options.h"
+#include "lister/options/program.h"
+
+void printPathHeading(const char* path, const char* patterns);
+void printFiltersLine(const COptions& options);
+void printDirectoryTotals(const COptions& options, const CDirListing& listing);
+void printGrandTotals(const GrandTotals& totals);
+void printByteCount(uint64_t bytes);
+void printDriveSummary(const COptions& options);
+void printVolumeLabel(const COptions& options);
+
+// Writes the mask, each '#' replaced by the next character of the text.
+void fillMask(const char* text, char* out, const char* mask, char placeholder);

@@ -1,0 +1,11 @@
+// The per-entry tests of the scan: names, attributes, dates, sizes.
+#pragma once
+
+#include "lister/files/os_file.h"
+#include "lister/options/options.h"
+
+bool entryAccepted(const COptions& options, const COSFile& entry);
+bool attributesMatch(const COptions& options, const COSFile& entry);
+bool entryDateMatches(const COptions& options, const COSFile& entry);
+// The size filter.
+bool dateFilterMatches(const COptions& options, const COSFile& entry);

@@ -1,0 +1,45 @@
+// The console (the controlling terminal, as DOS's screen and keyboard) and
+// standard output. Screen text is CP437 and reaches the terminal as UTF-8.
+#pragma once
+
+#include <cstddef>
+
+namespace console {
+
+// Opens the controlling terminal once; false where there is none (a cron
+// job, a CI run), and then screen output goes to standard output in plain
+// form and no key can be read.
+bool present();
+
+// Text rows of the terminal, 25 when unknown.
+int rows();
+
+// Screen mode: CP437 text at the cursor in the current colours. Carriage
+// return and line feed move the cursor; other control bytes are not sent.
+void writeScreen(const char* text, size_t length);
+void setScreenForeground(int color);  // 0-15
+void setScreenBackground(int color);  // 0-15
+// The colours that the screen shows at start-up (the terminal's defaults are
+// reported as light grey on black).
+int startForeground();
+int startBackground();
+void clearScreen();
+
+// Waits for one key and answers its code (Enter is 13); no echo. -1 when
+// there is no console.
+int readKey();
+// Discards every key already waiting.
+void discardWaitingKeys();
+
+// Standard output, buffered: text reaches the file or device as written.
+void writeStdout(const char* text, size_t length);
+
+// Sends everything buffered (screen and standard output). Called before
+// every wait for a key and at exit.
+void flush();
+
+// Puts the terminal back in its own mode and default colours. Installed for
+// every way out: normal exit, Ctrl+C and termination signals.
+void restore();
+
+}  // namespace console

@@ -1,0 +1,103 @@
+// The DOS file services over the host file system: what the lister would ask
+// of INT 21h under DOS and Windows 95. Drives come from QVELDRIVES (Z: is the
+// host root), names are CP437 byte strings, every host name has a
+// deterministic 8.3 alias, attributes and packed times are DOS's.
+// Paths are DOS paths: optional drive letter, '\' or '/' separators, '.' and
+// '..'; wildcards only in the last component of a search specification.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace dos {
+
+// Attribute bits.
+constexpr uint8_t kAttrReadOnly = 0x01;
+constexpr uint8_t kAttrHidden = 0x02;
+constexpr uint8_t kAttrSystem = 0x04;
+constexpr uint8_t kAttrVolume = 0x08;
+constexpr uint8_t kAttrDirectory = 0x10;
+constexpr uint8_t kAttrArchive = 0x20;
+
+// The classic find record that find first and find next write into the disk
+// transfer area. Bytes 0-20 are the search state that find next continues
+// from; the file view also keeps the upper 32 bits of the size there (at
+// kFindSizeHighOffset), since the record's own size field has 32 bits.
+constexpr size_t kFindRecordSize = 43;
+constexpr size_t kFindStateSize = 21;
+constexpr size_t kFindFlagsOffset = 16;     // 1 byte, inside the search state
+constexpr uint8_t kFindFlagLink = 0x01;     // the entry is a symbolic link
+constexpr size_t kFindSizeHighOffset = 17;  // 4 bytes, inside the search state
+constexpr size_t kFindAttributeOffset = 21;
+constexpr size_t kFindTimeOffset = 22;
+constexpr size_t kFindDateOffset = 24;
+constexpr size_t kFindSizeOffset = 26;
+constexpr size_t kFindNameOffset = 30;  // NAME.EXT, NUL-terminated, 13 bytes
+
+// Function 1Ah: the record that the next classic find call fills.
+void setDiskTransferArea(uint8_t* record);
+
+// Functions 4Eh and 4Fh. Find first matches the last component of spec
+// (DOS wildcards: "*.*" matches every name) against the 8.3 names of the
+// directory, with the attribute mask (17h: also hidden, system and
+// directories; 08h: only the volume label, from the drive's root). Find next
+// continues from the search state of the record in the disk transfer area.
+// Both answer false when there is no (further) match or the path is invalid.
+bool findFirst(const char* spec, uint8_t attributeMask);
+bool findNext();
+
+// The long-name find record of functions 714Eh and 714Fh.
+constexpr size_t kLongFindRecordSize = 318;
+constexpr size_t kLongFindAttributesOffset = 0;   // 4 bytes
+constexpr size_t kLongFindWriteTimeOffset = 20;   // DOS time (low word), DOS date (high word)
+constexpr size_t kLongFindSizeHighOffset = 28;    // 4 bytes
+constexpr size_t kLongFindSizeLowOffset = 32;     // 4 bytes
+constexpr size_t kLongFindLongNameOffset = 44;    // 260 bytes, NUL-terminated
+constexpr size_t kLongFindShortNameOffset = 304;  // 14 bytes; empty when the long name is a valid 8.3 name
+constexpr uint16_t kLongNameSupportFlag = 0x4000;
+// Set in the long-name attributes of a symbolic link, as Windows marks a
+// reparse point; the walk never descends through one.
+constexpr uint32_t kLongAttrReparsePoint = 0x400;
+
+// Function 71A0h: the file-system flags of the volume whose root is given
+// ("C:\" or "C:"). Fails for an unmapped drive and for a ,nolfn drive.
+bool getVolumeInformation(const char* rootName, uint16_t& fileSystemFlags);
+
+// Functions 714Eh, 714Fh and 71A1h. The pattern of the last component is
+// matched against both names of each entry. Times are DOS date and time.
+bool longFindFirst(const char* spec, uint8_t allowedAttributes, uint8_t requiredAttributes,
+                   uint8_t* record, uint16_t& handle);
+bool longFindNext(uint16_t handle, uint8_t* record);
+bool longFindClose(uint16_t handle);
+
+// Function 36h, with 64-bit figures: free and total bytes of a drive
+// (1 = A:, 3 = C:). False for a drive that does not exist.
+struct DiskSpace {
+  uint64_t freeBytes;
+  uint64_t totalBytes;
+};
+bool getDiskFreeSpace(int driveNumber, DiskSpace& space);
+
+// The current drive (1 = A:) and the current directory of a drive, as DOS
+// keeps them: "\" for the root, else "\DIR\SUB" (host names in CP437,
+// without the drive and without a trailing backslash). A drive other than
+// the current one stands at its root. False for a drive that does not exist.
+int currentDrive();
+bool currentDirectory(int driveNumber, char* out, size_t outSize);
+
+// Forms the absolute DOS path "X:\DIR\NAME" of a path typed by the user,
+// against the current drive and directory: separators become '\', "." and
+// ".." are applied (".." at the root stays at the root), wildcards in the last
+// component are kept, the case is kept. A path whose absolute form does not
+// fit in outSize is given in its 8.3 form where that fits. False when neither
+// fits. A drive that does not exist keeps its letter.
+bool fullPath(const char* path, char* out, size_t outSize);
+
+// A DOS file for writing (the batch file): created or truncated. Handles are
+// positive; -1 when the file cannot be created (missing directory,
+// read-only file, a directory of that name).
+int createFile(const char* path);
+bool writeFile(int handle, const char* data, size_t size);
+void closeFile(int handle);
+
+}  // namespace dos

@@ -1,0 +1,19 @@
+// Environment and arguments over POSIX.
+#include "platform/environment.h"
+
+#include <cstdlib>
+
+#include "platform/cp437.h"
+
+namespace environment {
+
+bool get(const char* name, std::string& value) {
+  const char* raw = std::getenv(name);
+  if (!raw) return false;
+  value = cp437::fromHost(raw);
+  return true;
+}
+
+std::string argument(const char* hostText) { return cp437::fromHost(hostText); }
+
+}  // namespace environment

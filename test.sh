@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Builds everything and runs every test. BUILD_DIR and QVEL_CMAKE_FLAGS may
+# choose another build folder and extra CMake options.
+set -euo pipefail
+cd "$(dirname "$0")"
+build=${BUILD_DIR:-build}
+# shellcheck disable=SC2086
+cmake -S . -B "$build" ${QVEL_CMAKE_FLAGS:-} >/dev/null
+cmake --build "$build" -j"$(nproc)"
+ctest --test-dir "$build" --output-on-failure -j"$(nproc)" < /dev/null

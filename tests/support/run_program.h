@@ -1,0 +1,31 @@
+// Runs a built program the way a user would, without a terminal: its own
+// session (so it has no controlling terminal), a chosen working directory
+// and environment, and its standard output and error captured.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace testing_support {
+
+struct ProgramRun {
+  int exitStatus = -1;  // -1 when it did not exit normally
+  std::string out;
+  std::string err;
+};
+
+struct RunOptions {
+  std::string workingDirectory;               // empty: the test's own
+  std::vector<std::string> environment;       // NAME=value; replaces the whole environment
+  bool inheritEnvironment = false;            // start from the test's environment instead
+  std::string standardInput;                  // fed to the program, then closed
+};
+
+ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
+                      const RunOptions& options = {});
+
+// The environment every end-to-end run starts from: a fixed time zone, no
+// presets, no terminal.
+std::vector<std::string> baseEnvironment();
+
+}  // namespace testing_support
