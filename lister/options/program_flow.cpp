@@ -1,8 +1,7 @@
-// The lister's main sequence and the single way out of every run.
+// The single way out of every run: the exit path, the pause at the end and
+// the allocation-failure handler.
 #include <cstdlib>
-#include <new>
 
-#include "lister/options/options.h"
 #include "lister/options/program.h"
 
 namespace {
@@ -19,9 +18,3 @@ void outOfMemHandler() {
 void endOfRunPause() {}
 
 void exitProgram() { std::exit(exitStatus); }
-
-void runLister(int, char**) {
-  std::set_new_handler(outOfMemHandler);
-  setDefaultOptions(gOptions);
-  exitProgram();
-}
