@@ -1,0 +1,210 @@
+// The batch command file of /B. The file is a DOS batch file: CP437 bytes,
+// every line ended by CR LF as a DOS program writing in text mode would, and
+// a '%' of a listed path or name doubled so that COMMAND.COM passes it on as
+// one '%' instead of taking it for a variable or a batch parameter.
+#include "lister/batch/batch.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "lister/output/channel.h"
+#include "lister/output/headings.h"
+#include "lister/output/paging.h"
+#include "lister/output/title.h"
+#include "platform/clock.h"
+#include "platform/dos_services.h"
+#include "platform/environment.h"
+
+namespace {
+
+constexpr const char* kDefaultBatchName = "QVELTEMP.BAT";
+constexpr char kSubstitutionMark = '^';
+constexpr int kErrorColor = 12;
+constexpr int kErrorDetailColor = 14;
+
+BatchFileState runState;
+
+// Appends text, writing each line feed as CR LF.
+void appendDosText(std::string& text, const char* piece) {
+  for (const char* p = piece; *p; ++p) {
+    if (*p == '\n') text += '\r';
+    text += *p;
+  }
+}
+
+void appendFormatted(std::string& text, const char* format, ...) __attribute__((format(printf, 2, 3)));
+void appendFormatted(std::string& text, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  va_list again;
+  va_copy(again, args);
+  const int length = std::vsnprintf(nullptr, 0, format, args);
+  va_end(args);
+  if (length > 0) {
+    std::string piece(static_cast<size_t>(length) + 1, '\0');
+    std::vsnprintf(piece.data(), piece.size(), format, again);
+    appendDosText(text, piece.c_str());
+  }
+  va_end(again);
+}
+
+// A path or name as the batch file must spell it: COMMAND.COM reads "%%" as
+// one '%', while a single one would start a variable name.
+void appendBatchName(std::string& text, const char* name) {
+  for (const char* p = name; *p; ++p) {
+    if (*p == '%') text += '%';
+    text += *p;
+  }
+}
+
+bool isDotName(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+
+void writeToFile(int file, const std::string& text) {
+  if (!text.empty()) dos::writeFile(file, text.data(), text.size());
+}
+
+void reportOpenFailure(const std::string& name) {
+  endLine();
+  setColor(kErrorColor, false);
+  printText("*** File Error ***");
+  endLine();
+  setColor(kErrorDetailColor, false);
+  printText("Unable to open \"");
+  printText(name.c_str());
+  printText("\" for output.");
+  endLine();
+  if (name != kDefaultBatchName) {
+    printText("Verify QVELBATCH environment variable refers to valid file name.");
+    endLine();
+  }
+  endLine();
+}
+
+}  // namespace
+
+void writeBatchFilters(std::string& text, const COptions& options) {
+  appendDosText(text, "REM Filters:\n");
+  const bool defaultNames = options.matchShortNames != 'N' && options.matchLongNames != 'N';
+  if (!options.attrFilter[0] && !options.dateFilter[0] && !options.sizeFilter[0] &&
+      !options.excludePatterns[0] && !isOn(options.caseSensitive) && defaultNames) {
+    appendDosText(text, "REM    None\n");
+    return;
+  }
+  if (options.attrFilter[0]) appendFormatted(text, "REM    Attr[%s]\n", options.attrFilter);
+  if (options.dateFilter[0]) {
+    // A range starts with the first date's month; the other form with its
+    // two-letter operator.
+    const bool range = options.dateFilter[0] >= '0' && options.dateFilter[0] <= '9';
+    char shown[32];
+    fillMask(options.dateFilter, shown, range ? "##-##-#####-##-##" : "## ##-##-##", '#');
+    appendFormatted(text, "REM    Date[%s]\n", shown);
+  }
+  if (options.sizeFilter[0]) appendFormatted(text, "REM    Size[%s]\n", options.sizeFilter);
+  if (options.excludePatterns[0]) appendFormatted(text, "REM    Excluded[%s]\n", options.excludePatterns);
+  if (isOn(options.caseSensitive)) appendDosText(text, "REM    Case[On]\n");
+  if (!defaultNames) {
+    if (isOn(options.matchShortNames)) appendDosText(text, "REM    Names[8.3 Only]\n");
+    if (isOn(options.matchLongNames)) appendDosText(text, "REM    Names[Long Only]\n");
+  }
+}
+
+void writeBatchHeader(std::string& text, const COptions& options) {
+  const clock_service::LocalTime now = clock_service::now();
+  char date[16];
+  char time[16];
+  std::snprintf(date, sizeof date, "%02d/%02d/%02d", now.month, now.day, now.year % 100);
+  std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+
+  appendDosText(text, "@ECHO OFF\n");
+  appendDosText(text, "REM *************************************************************\n");
+  appendFormatted(text, "REM        %s %s Generated Batch File Template         \n", productName(),
+                  productVersion());
+  appendDosText(text, "REM Written by the lister's /B option; each line below applies\n");
+  appendDosText(text, "REM \n");
+  appendDosText(text, "REM the template to one listed entry. Review it before running.\n");
+  appendDosText(text, "REM -------------------------------------------------------------\n");
+  appendDosText(text, "REM Generation criteria\n");
+  appendDosText(text, "REM \n");
+  appendDosText(text, "REM Path:\n");
+  appendFormatted(text, "REM    %s%s\n", options.dirPath, options.filePatterns);
+  appendDosText(text, isOn(options.subdirectories) ? "REM    Subdirectories searched.\n"
+                                                   : "REM    Subdirectories NOT searched.\n");
+  writeBatchFilters(text, options);
+  appendDosText(text, "REM Template Line:\n");
+  appendFormatted(text, "REM    \"%s\"\n", options.batchTemplate);
+  appendDosText(text, "REM \n");
+  appendDosText(text, "REM -------------------------------------------------------------\n");
+  appendDosText(text, "REM \n");
+  appendFormatted(text, "REM This file generated on %s at %s\n", date, time);
+  appendDosText(text, "REM *************************************************************\n\n");
+  appendFormatted(text, "ECHO Running %s %s Batch file template...\n", productName(), productVersion());
+  appendDosText(text, "BREAK ON\n");
+  appendDosText(text, "@ECHO ON\n");
+}
+
+void writeBatchLine(std::string& text, const COptions& options, const char* path, const COSFile& entry) {
+  // Only the first mark is replaced; a second one stays as typed. Without a
+  // mark the entry follows the template after one blank, so an empty
+  // template gives a line that begins with a blank.
+  const char* templateText = options.batchTemplate;
+  const char* mark = std::strchr(templateText, kSubstitutionMark);
+  if (mark) {
+    text.append(templateText, static_cast<size_t>(mark - templateText));
+  } else {
+    text += templateText;
+    text += ' ';
+  }
+  appendBatchName(text, path);
+  appendBatchName(text, entry.shortName());
+  if (mark) text += mark + 1;
+  text += "\r\n";
+}
+
+int openBatchFile(const COptions& options) {
+  std::string name;
+  if (!environment::get("QVELBATCH", name)) name = kDefaultBatchName;
+  const int file = dos::createFile(name.c_str());
+  if (file < 0) {
+    reportOpenFailure(name);
+    return kNoBatchFile;
+  }
+  std::string header;
+  writeBatchHeader(header, options);
+  writeToFile(file, header);
+  return file;
+}
+
+void writeBatchEntries(BatchFileState& state, const COptions& options, const CDirListing& listing,
+                       const char* path) {
+  if (state.batchFile == kNoBatchFile && state.batchState == 'Y') {
+    state.batchFile = openBatchFile(options);
+    if (state.batchFile == kNoBatchFile) state.batchState = 'N';
+  }
+  if (state.batchState == 'N') return;
+
+  // One write per directory rather than one per line.
+  std::string lines;
+  for (const CListNode* node = listing.entries.head(); node; node = node->next()) {
+    const COSFile& entry = *static_cast<const COSFile*>(node->object());
+    if (entry.isDirectory() && isDotName(entry.shortName())) continue;
+    writeBatchLine(lines, options, path, entry);
+  }
+  writeToFile(state.batchFile, lines);
+}
+
+void finishBatchFile(BatchFileState& state) {
+  if (state.batchFile == kNoBatchFile) return;
+  std::string trailer;
+  appendDosText(trailer, "@ECHO OFF\n");
+  appendFormatted(trailer, "\nECHO %s %s Batch file ending.", productName(), productVersion());
+  writeToFile(state.batchFile, trailer);
+  dos::closeFile(state.batchFile);
+  state.batchFile = kNoBatchFile;
+}
+
+void writeBatchEntries(const COptions& options, const CDirListing& listing, const char* path) {
+  writeBatchEntries(runState, options, listing, path);
+}
+
+void finishBatchFile() { finishBatchFile(runState); }
