@@ -1,0 +1,271 @@
+// The batch file of /B as the built lister writes it, over fixture trees
+// mapped as drive C: the lines of each template, the walk of /S, a run that
+// lists nothing, the filters section, the header and trailer byte for byte,
+// a '%' in the listed path, and a QVELBATCH that cannot be created.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/fixture_tree.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using testing_support::FixtureTree;
+using testing_support::ProgramRun;
+using testing_support::readFile;
+using testing_support::RunOptions;
+
+bool exists(const std::string& hostPath) {
+  struct stat info;
+  return stat(hostPath.c_str(), &info) == 0;
+}
+
+// The command lines of a batch file: what stands between the header's last
+// line and the trailer. Lines are given without their CR LF; a line that
+// lacks the CR is marked, so that a wrong line end shows in the comparison.
+std::vector<std::string> commandLines(const std::string& file) {
+  const std::string headerEnd = "BREAK ON\r\n@ECHO ON\r\n";
+  const size_t begin = file.find(headerEnd);
+  const size_t end = file.rfind("@ECHO OFF\r\n\r\nECHO ");
+  if (begin == std::string::npos || end == std::string::npos || end < begin + headerEnd.size())
+    return {"(no header or no trailer)"};
+  std::vector<std::string> lines;
+  size_t at = begin + headerEnd.size();
+  while (at < end) {
+    size_t lf = file.find('\n', at);
+    if (lf == std::string::npos || lf > end) lf = end;
+    std::string line = file.substr(at, lf - at);
+    if (!line.empty() && line.back() == '\r')
+      line.pop_back();
+    else
+      line += "(no CR)";
+    lines.push_back(line);
+    at = lf + 1;
+  }
+  return lines;
+}
+
+// Drive C: holds DOCS with A.TXT and B.TXT, TREE (a small tree for /S),
+// 100% (a directory whose name needs "%%" in a batch file), LONG (a long
+// name) and OUT, where the lister runs and QVELTEMP.BAT is written.
+class BatchRun : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    const time_t when = testing_support::utcTime(2020, 6, 1, 12, 0, 0);
+    tree.file("DOCS/A.TXT", 10, when);
+    tree.file("DOCS/B.TXT", 20, when);
+    tree.file("TREE/A.TXT", 1, when);
+    tree.dir("TREE/EMPTY", when);
+    tree.file("TREE/SUB/C.TXT", 3, when);
+    tree.file("TREE/SUB/DEEP/D.TXT", 4, when);
+    tree.file("100%/A.TXT", 1, when);
+    tree.file("100%/SUB/B.TXT", 2, when);
+    tree.file("LONG/a very long file name.txt", 5, when);
+    tree.dir("OUT", when);
+  }
+
+  ProgramRun run(const std::vector<std::string>& arguments,
+                 const std::vector<std::string>& extraEnvironment = {},
+                 const std::string& workingDirectory = "OUT") {
+    RunOptions options;
+    options.workingDirectory = tree.path(workingDirectory);
+    options.environment = testing_support::baseEnvironment();
+    options.environment.push_back("QVELDRIVES=C=" + tree.root());
+    for (const std::string& variable : extraEnvironment) options.environment.push_back(variable);
+    return testing_support::runProgram(QVEL_BINARY, arguments, options);
+  }
+
+  std::string batchFile() const { return tree.path("OUT/QVELTEMP.BAT"); }
+
+  FixtureTree tree;
+};
+
+TEST_F(BatchRun, OneLinePerListedEntry) {
+  const struct {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"template with a mark",
+       {"C:\\DOCS\\", "/BCOPY ^ A:"},
+       {"COPY C:\\DOCS\\A.TXT A:", "COPY C:\\DOCS\\B.TXT A:"}},
+      {"template without a mark", {"C:\\DOCS\\", "/BDEL"}, {"DEL C:\\DOCS\\A.TXT", "DEL C:\\DOCS\\B.TXT"}},
+      {"empty template", {"C:\\DOCS\\", "/B"}, {" C:\\DOCS\\A.TXT", " C:\\DOCS\\B.TXT"}},
+      {"two marks",
+       {"C:\\DOCS\\", "/BREN ^ ^.OLD"},
+       {"REN C:\\DOCS\\A.TXT ^.OLD", "REN C:\\DOCS\\B.TXT ^.OLD"}},
+      {"pattern and a typed path in lower case", {"c:\\docs\\b.*", "/bdel"}, {"DEL C:\\DOCS\\B.TXT"}},
+      {"long name under its 8.3 name", {"C:\\LONG\\", "/BDEL"}, {"DEL C:\\LONG\\AVERYL~1.TXT"}},
+      // Every directory's lines in the order of its report, with its own
+      // path; subdirectories get lines of their own, "." and ".." never.
+      {"whole tree",
+       {"C:\\TREE\\", "/S", "/BDEL"},
+       {"DEL C:\\TREE\\A.TXT", "DEL C:\\TREE\\EMPTY", "DEL C:\\TREE\\SUB", "DEL C:\\TREE\\SUB\\C.TXT",
+        "DEL C:\\TREE\\SUB\\DEEP", "DEL C:\\TREE\\SUB\\DEEP\\D.TXT"}},
+      // The listed directory's name has a '%': COMMAND.COM must see "%%".
+      {"percent in the path",
+       {"C:\\100%\\", "/S", "/BDEL"},
+       {"DEL C:\\100%%\\A.TXT", "DEL C:\\100%%\\SUB", "DEL C:\\100%%\\SUB\\B.TXT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProgramRun result = run(c.arguments);
+    EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+    EXPECT_EQ(commandLines(readFile(batchFile())), c.lines) << result.out;
+    std::remove(batchFile().c_str());
+  }
+}
+
+TEST_F(BatchRun, ListingNothingLeavesNoFile) {
+  const std::vector<std::string> cases[] = {
+      {"C:\\DOCS\\*.XYZ", "/BDEL"},
+      {"C:\\TREE\\*.XYZ", "/S", "/BDEL"},
+      {"C:\\DOCS\\", "/SGT1000", "/BDEL"},
+  };
+  for (const auto& arguments : cases) {
+    SCOPED_TRACE(arguments[0] + " " + arguments[1]);
+    const ProgramRun result = run(arguments);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_FALSE(exists(batchFile())) << readFile(batchFile());
+    std::remove(batchFile().c_str());
+  }
+}
+
+TEST_F(BatchRun, HeaderAndTrailerAreExactWithDosLineEnds) {
+  const ProgramRun result = run({"C:\\DOCS\\", "/BCOPY ^ A:"});
+  ASSERT_EQ(result.exitStatus, 0) << result.err;
+  const std::string file = readFile(batchFile());
+
+  // The product name and version, and the time of generation, are taken
+  // from the file itself; the same product text must stand in all three
+  // places.
+  std::smatch product;
+  ASSERT_TRUE(std::regex_search(file, product, std::regex("REM        (.+) Generated Batch File Template")));
+  std::smatch when;
+  ASSERT_TRUE(std::regex_search(
+      file, when,
+      std::regex("REM This file generated on (\\d\\d/\\d\\d/\\d\\d at \\d\\d:\\d\\d:\\d\\d)\r\n")));
+  const std::string name = product[1].str();
+  EXPECT_EQ(file,
+            "@ECHO OFF\r\n"
+            "REM *************************************************************\r\n"
+            "REM        " +
+                name +
+                " Generated Batch File Template         \r\n"
+                "REM Written by the lister's /B option; each line below applies\r\n"
+                "REM \r\n"
+                "REM the template to one listed entry. Review it before running.\r\n"
+                "REM -------------------------------------------------------------\r\n"
+                "REM Generation criteria\r\n"
+                "REM \r\n"
+                "REM Path:\r\n"
+                "REM    C:\\DOCS\\*.*\r\n"
+                "REM    Subdirectories NOT searched.\r\n"
+                "REM Filters:\r\n"
+                "REM    None\r\n"
+                "REM Template Line:\r\n"
+                "REM    \"COPY ^ A:\"\r\n"
+                "REM \r\n"
+                "REM -------------------------------------------------------------\r\n"
+                "REM \r\n"
+                "REM This file generated on " +
+                when[1].str() +
+                "\r\n"
+                "REM *************************************************************\r\n"
+                "\r\n"
+                "ECHO Running " +
+                name +
+                " Batch file template...\r\n"
+                "BREAK ON\r\n"
+                "@ECHO ON\r\n"
+                "COPY C:\\DOCS\\A.TXT A:\r\n"
+                "COPY C:\\DOCS\\B.TXT A:\r\n"
+                "@ECHO OFF\r\n"
+                "\r\n"
+                "ECHO " +
+                name + " Batch file ending.");
+}
+
+TEST_F(BatchRun, FiltersSectionRecordsTheSelection) {
+  const struct {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::string section;
+  } cases[] = {
+      {"no selection", {"C:\\DOCS\\", "/BDEL"}, "REM Filters:\r\nREM    None\r\nREM Template Line:"},
+      {"every filter",
+       {"C:\\DOCS\\", "/AA", "/D010195,123130", "/SGE1", "/!*.BAK", "/WC", "/WS", "/BDEL"},
+       "REM    Subdirectories NOT searched.\r\n"
+       "REM Filters:\r\n"
+       "REM    Attr[A]\r\n"
+       "REM    Date[01-01-95,12-31-30]\r\n"
+       "REM    Size[GE1]\r\n"
+       "REM    Excluded[*.BAK]\r\n"
+       "REM    Case[On]\r\n"
+       "REM    Names[8.3 Only]\r\n"
+       "REM Template Line:"},
+      {"date operator and long names",
+       {"C:\\DOCS\\", "/DGE010195", "/WL", "/BDEL"},
+       "REM Filters:\r\nREM    Date[GE 01-01-95]\r\nREM    Names[Long Only]\r\nREM Template Line:"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProgramRun result = run(c.arguments);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    const std::string file = readFile(batchFile());
+    EXPECT_NE(file.find(c.section), std::string::npos) << file;
+    EXPECT_EQ(commandLines(file), (std::vector<std::string>{"DEL C:\\DOCS\\A.TXT", "DEL C:\\DOCS\\B.TXT"}));
+    std::remove(batchFile().c_str());
+  }
+}
+
+TEST_F(BatchRun, UnusableFileNameIsReportedAndTheListingGoesOn) {
+  tree.fileWithContent("OUT/KEEP.BAT", "precious\r\n");
+  tree.setMode("OUT/KEEP.BAT", 0444);
+  tree.dir("OUT/QVELTEMP.BAT");
+  const std::string hint = "Verify QVELBATCH environment variable refers to valid file name.\n";
+  const struct {
+    const char* label;
+    std::vector<std::string> environment;
+    std::string workingDirectory;
+    std::string report;
+  } cases[] = {
+      {"missing directory",
+       {"QVELBATCH=C:\\NODIR\\X.BAT"},
+       "OUT",
+       "*** File Error ***\nUnable to open \"C:\\NODIR\\X.BAT\" for output.\n" + hint + "\n"},
+      {"read-only file",
+       {"QVELBATCH=C:\\OUT\\KEEP.BAT"},
+       "OUT",
+       "*** File Error ***\nUnable to open \"C:\\OUT\\KEEP.BAT\" for output.\n" + hint + "\n"},
+      {"directory",
+       {"QVELBATCH=C:\\OUT"},
+       "OUT",
+       "*** File Error ***\nUnable to open \"C:\\OUT\" for output.\n" + hint + "\n"},
+      // The default name needs no hint about QVELBATCH.
+      {"default name is a directory",
+       {},
+       "OUT",
+       "*** File Error ***\nUnable to open \"QVELTEMP.BAT\" for output.\n\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProgramRun result = run({"C:\\TREE\\", "/S", "/R", "/BDEL"}, c.environment, c.workingDirectory);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    const size_t report = result.out.find(c.report);
+    EXPECT_NE(report, std::string::npos) << result.out;
+    // Reported once, before the first directory's report; the whole tree
+    // is still listed.
+    EXPECT_EQ(result.out.find("*** File Error ***"), result.out.rfind("*** File Error ***"));
+    EXPECT_NE(result.out.find("D.TXT", report), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("C.TXT", report), std::string::npos) << result.out;
+  }
+  EXPECT_FALSE(exists(tree.path("NODIR")));
+  EXPECT_EQ(readFile(tree.path("OUT/KEEP.BAT")), "precious\r\n");
+}
+
+}  // namespace
