@@ -28,8 +28,8 @@ struct OutputBuffer {
   char data[kBufferSize];
 };
 
-OutputBuffer screenBuffer{-1};
-OutputBuffer stdoutBuffer{STDOUT_FILENO};
+OutputBuffer screenBuffer{-1, 0, {}};
+OutputBuffer stdoutBuffer{STDOUT_FILENO, 0, {}};
 
 bool probed = false;
 int ttyFd = -1;
