@@ -6,13 +6,19 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <regex>
 #include <string>
 #include <vector>
 
 #include "lister/batch/batch.h"
+#include "lister/output/channel.h"
+#include "lister/output/paging.h"
 #include "lister/output/title.h"
+#include "platform/console.h"
 #include "platform/dos_services.h"
+#include "platform/environment.h"
 #include "tests/support/fixture_tree.h"
 
 namespace {
@@ -52,7 +58,10 @@ class Listing {
  public:
   explicit Listing(std::vector<FakeEntry*> entries) {
     for (FakeEntry* entry : entries) {
-      listing.entries.insertAfter(listing.entries.tail(), entry, nullptr);
+      if (listing.entries.tail())
+        listing.entries.insertAfter(listing.entries.tail(), entry, nullptr);
+      else
+        listing.entries.pushFront(entry, nullptr);
       ++listing.entryCount;
     }
   }
@@ -296,37 +305,86 @@ TEST_F(BatchFileTest, NothingListedLeavesNoFileAndFinishingTwiceWritesOneTrailer
   EXPECT_EQ(file.find("Batch file ending."), file.rfind("Batch file ending."));
 }
 
-TEST_F(BatchFileTest, FailedOpenWritesNothingAndIsNeverRetried) {
+// What the calls print, with the channel in its redirect mode (plain text
+// on standard output, captured in a temporary file).
+std::string printedBy(const std::function<void()>& calls) {
+  setDefaultOptions(gOptions);
+  gOptions.redirectable = 'Y';
+  resetChannelForTests();
+  // Also makes the link take the paging module, whose endLine is the one
+  // under test here.
+  setPageLength(25);
+  console::flush();
+  std::fflush(stdout);
+  FILE* file = std::tmpfile();
+  const int saved = dup(1);
+  dup2(fileno(file), 1);
+  calls();
+  console::flush();
+  dup2(saved, 1);
+  close(saved);
+  std::string text;
+  std::rewind(file);
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+  setDefaultOptions(gOptions);
+  resetChannelForTests();
+  return text;
+}
+
+TEST_F(BatchFileTest, FailedOpenIsReportedOnceAndNeverRetried) {
   tree.fileWithContent("KEEP.BAT", "precious\r\n");
   tree.setMode("KEEP.BAT", 0444);
   tree.dir("FOLDER");
   const struct {
     const char* label;
     std::string name;
-    std::string later;  // the host file that must still not be written
   } cases[] = {
-      {"missing directory", tree.path("NODIR/OUT.BAT"), tree.path("NODIR/OUT.BAT")},
-      {"read-only file", tree.path("KEEP.BAT"), tree.path("KEEP.BAT")},
-      {"directory", tree.path("FOLDER"), tree.path("FOLDER")},
+      {"missing directory", tree.path("NODIR/OUT.BAT")},
+      {"read-only file", tree.path("KEEP.BAT")},
+      {"directory", tree.path("FOLDER")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     BatchFileState fresh;
     setBatchName(c.name);
+    std::string dosName;
+    ASSERT_TRUE(environment::get("QVELBATCH", dosName));
     COptions options = defaultOptions();
     Listing docs({new FakeEntry("A.TXT")});
-    writeBatchEntries(fresh, options, docs.listing, "C:\\DOCS\\");
+    EXPECT_EQ(printedBy([&] { writeBatchEntries(fresh, options, docs.listing, "C:\\DOCS\\"); }),
+              "\n*** File Error ***\nUnable to open \"" + dosName +
+                  "\" for output.\nVerify QVELBATCH environment variable refers to valid file name.\n\n");
     EXPECT_EQ(fresh.batchState, 'N');
     EXPECT_EQ(fresh.batchFile, kNoBatchFile);
 
-    // Even where the name would work now, the run does not try again.
+    // Even where the name would work now, the run does not try again, and
+    // says nothing more.
     setBatchName(tree.path("LATER.BAT"));
-    writeBatchEntries(fresh, options, docs.listing, "C:\\DOCS\\SUB\\");
-    finishBatchFile(fresh);
+    EXPECT_EQ(printedBy([&] {
+                writeBatchEntries(fresh, options, docs.listing, "C:\\DOCS\\SUB\\");
+                finishBatchFile(fresh);
+              }),
+              "");
     EXPECT_FALSE(exists(tree.path("LATER.BAT")));
   }
   EXPECT_FALSE(exists(tree.path("NODIR")));
   EXPECT_EQ(readFile(tree.path("KEEP.BAT")), "precious\r\n");
+}
+
+TEST_F(BatchFileTest, FailedOpenOfTheDefaultNameHasNoHint) {
+  unsetenv("QVELBATCH");
+  tree.dir("QVELTEMP.BAT");
+  char previous[4096];
+  ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+  ASSERT_EQ(chdir(tree.root().c_str()), 0);
+  COptions options = defaultOptions();
+  Listing docs({new FakeEntry("A.TXT")});
+  const std::string printed =
+      printedBy([&] { writeBatchEntries(state, options, docs.listing, "C:\\DOCS\\"); });
+  ASSERT_EQ(chdir(previous), 0);
+  EXPECT_EQ(printed, "\n*** File Error ***\nUnable to open \"QVELTEMP.BAT\" for output.\n\n");
 }
 
 }  // namespace

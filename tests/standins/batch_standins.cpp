@@ -9,53 +9,17 @@
 #include <string>
 
 #include "lister/files/dir_listing.h"
-#include "lister/files/object_list.h"
 #include "lister/files/os_file.h"
-#include "lister/output/channel.h"
 #include "lister/output/headings.h"
-#include "lister/output/paging.h"
 #include "lister/output/title.h"
 #include "platform/dos_services.h"
 
 #define WEAK __attribute__((weak))
 
-WEAK CListNode::~CListNode() { delete object_; }
-WEAK CObjectList::CObjectList() : compare_(defaultCompare) {}
-WEAK void CObjectList::clear() {
-  while (head_) {
-    CListNode* next = head_->next();
-    delete head_;
-    head_ = next;
-  }
-  tail_ = nullptr;
-  count_ = 0;
-}
-WEAK int CObjectList::insertAfter(CListNode* after, CObjectBase* object, CListNode** node) {
-  auto* added = new CListNode(object);
-  if (after) {
-    added->setNext(after->next());
-    after->setNext(added);
-    if (tail_ == after) tail_ = added;
-  } else {
-    added->setNext(head_);
-    head_ = added;
-    if (!tail_) tail_ = added;
-  }
-  ++count_;
-  if (node) *node = added;
-  return 0;
-}
-WEAK int defaultCompare(const CObjectBase*, const CObjectBase*) { return 1; }
 WEAK CDirListing::CDirListing() {}
 
 WEAK bool COSFile::hasLongName() const { return false; }
 WEAK bool COSFile::isDotDirectory() const { return false; }
-WEAK bool COSFile::setDirectorySize(const char*) { return false; }
-WEAK uint64_t COSFile::directorySize(const char*) { return 0; }
-
-WEAK void printText(const char* text) { std::fputs(text, stdout); }
-WEAK void setColor(int, bool) {}
-WEAK void endLine() { std::fputc('\n', stdout); }
 
 WEAK const char* productName() { return "Quivel"; }
 WEAK const char* productVersion() { return "1.00 "; }
