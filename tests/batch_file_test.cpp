@@ -6,9 +6,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <cstdio>
 #include <functional>
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -206,12 +206,19 @@ std::string expectedTrailer() {
          " Batch file ending.";
 }
 
-// The generation time of a written file: "MM/DD/YY at HH:MM:SS".
+// The generation time of a written file, "MM/DD/YY at HH:MM:SS", or a text
+// that shows why it is missing.
 std::string generationTime(const std::string& file) {
-  std::smatch found;
-  static const std::regex line(
-      "REM This file generated on (\\d\\d/\\d\\d/\\d\\d at \\d\\d:\\d\\d:\\d\\d)\r\n");
-  return std::regex_search(file, found, line) ? found[1].str() : "(no generation line)";
+  const std::string lead = "REM This file generated on ";
+  const size_t at = file.find(lead);
+  if (at == std::string::npos) return "(no generation line)";
+  const std::string shape = "##/##/## at ##:##:##\r\n";
+  const std::string when = file.substr(at + lead.size(), shape.size());
+  if (when.size() != shape.size()) return "(cut off)";
+  for (size_t i = 0; i < shape.size(); ++i)
+    if (shape[i] == '#' ? !std::isdigit(static_cast<unsigned char>(when[i])) : when[i] != shape[i])
+      return "(malformed: " + when + ")";
+  return when.substr(0, when.size() - 2);
 }
 
 // Each test writes into a fixture directory of its own, named through

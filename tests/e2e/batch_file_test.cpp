@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -22,6 +22,21 @@ using testing_support::RunOptions;
 bool exists(const std::string& hostPath) {
   struct stat info;
   return stat(hostPath.c_str(), &info) == 0;
+}
+
+// The generation time of a written file, "MM/DD/YY at HH:MM:SS", or a text
+// that shows why it is missing.
+std::string generationTime(const std::string& file) {
+  const std::string lead = "REM This file generated on ";
+  const size_t at = file.find(lead);
+  if (at == std::string::npos) return "(no generation line)";
+  const std::string shape = "##/##/## at ##:##:##\r\n";
+  const std::string when = file.substr(at + lead.size(), shape.size());
+  if (when.size() != shape.size()) return "(cut off)";
+  for (size_t i = 0; i < shape.size(); ++i)
+    if (shape[i] == '#' ? !std::isdigit(static_cast<unsigned char>(when[i])) : when[i] != shape[i])
+      return "(malformed: " + when + ")";
+  return when.substr(0, when.size() - 2);
 }
 
 // The command lines of a batch file: what stands between the header's last
@@ -143,13 +158,13 @@ TEST_F(BatchRun, HeaderAndTrailerAreExactWithDosLineEnds) {
   // The product name and version, and the time of generation, are taken
   // from the file itself; the same product text must stand in all three
   // places.
-  std::smatch product;
-  ASSERT_TRUE(std::regex_search(file, product, std::regex("REM        (.+) Generated Batch File Template")));
-  std::smatch when;
-  ASSERT_TRUE(std::regex_search(
-      file, when,
-      std::regex("REM This file generated on (\\d\\d/\\d\\d/\\d\\d at \\d\\d:\\d\\d:\\d\\d)\r\n")));
-  const std::string name = product[1].str();
+  const std::string lead =
+      "@ECHO OFF\r\nREM *************************************************************\r\nREM        ";
+  const size_t nameEnd = file.find(" Generated Batch File Template");
+  ASSERT_EQ(file.compare(0, lead.size(), lead), 0) << file;
+  ASSERT_NE(nameEnd, std::string::npos) << file;
+  const std::string name = file.substr(lead.size(), nameEnd - lead.size());
+  const std::string when = generationTime(file);
   EXPECT_EQ(file,
             "@ECHO OFF\r\n"
             "REM *************************************************************\r\n"
@@ -173,7 +188,7 @@ TEST_F(BatchRun, HeaderAndTrailerAreExactWithDosLineEnds) {
                 "REM -------------------------------------------------------------\r\n"
                 "REM \r\n"
                 "REM This file generated on " +
-                when[1].str() +
+                when +
                 "\r\n"
                 "REM *************************************************************\r\n"
                 "\r\n"
