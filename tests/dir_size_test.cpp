@@ -35,11 +35,13 @@ void addSmallTree(FakeVolume& volume, const std::string& root) {
                               FakeEntry("EMPTY", kDirectory),
                               FakeEntry("SYS", kDirectory),
                               link};
-  volume.directories[root + "SUB\\"] = {dotEntry("."), dotEntry(".."), FakeEntry("H.TXT", kArchive | kHidden, 50)};
+  volume.directories[root + "SUB\\"] = {dotEntry("."), dotEntry(".."),
+                                        FakeEntry("H.TXT", kArchive | kHidden, 50)};
   volume.directories[root + "EMPTY\\"] = {dotEntry("."), dotEntry("..")};
   volume.directories[root + "SYS\\"] = {dotEntry("."), dotEntry(".."), FakeEntry("DEEP", kDirectory)};
-  volume.directories[root + "SYS\\DEEP\\"] = {dotEntry("."), dotEntry(".."), FakeEntry("IO.SYS", kSystem, 3000000000ull),
-                                             FakeEntry("MSDOS.SYS", kSystem, 3000000000ull)};
+  volume.directories[root + "SYS\\DEEP\\"] = {dotEntry("."), dotEntry(".."),
+                                              FakeEntry("IO.SYS", kSystem, 3000000000ull),
+                                              FakeEntry("MSDOS.SYS", kSystem, 3000000000ull)};
   volume.directories[root + "LINK\\"] = {dotEntry("."), dotEntry(".."), FakeEntry("FAR.DAT", kArchive, 7000)};
 }
 
@@ -87,7 +89,8 @@ TEST_F(DirSizeTest, PathsLongerThanDosAllows) {
   FakeVolume volume;
   std::string path = "F:\\LONG\\";
   for (int depth = 0; depth < 40; ++depth) {
-    volume.directories[path] = {dotEntry("."), dotEntry(".."), FakeEntry("LEVEL" + std::to_string(depth), kDirectory),
+    volume.directories[path] = {dotEntry("."), dotEntry(".."),
+                                FakeEntry("LEVEL" + std::to_string(depth), kDirectory),
                                 FakeEntry("ONE", kArchive, 1)};
     path += "LEVEL" + std::to_string(depth) + "\\";
   }
@@ -125,8 +128,9 @@ TEST_F(DirSizeTest, KeptSizesGiveThePlainResultsWithOneSearchPerDirectory) {
     // lowest directory once for every level above it.
     volume->directories[root + "SUB\\"].push_back(FakeEntry("L1", kDirectory));
     volume->directories[root + "SUB\\L1\\"] = {dotEntry("."), dotEntry(".."), FakeEntry("L2", kDirectory),
-                                                FakeEntry("F1", kArchive, 1)};
-    volume->directories[root + "SUB\\L1\\L2\\"] = {dotEntry("."), dotEntry(".."), FakeEntry("F2", kArchive, 20)};
+                                               FakeEntry("F1", kArchive, 1)};
+    volume->directories[root + "SUB\\L1\\L2\\"] = {dotEntry("."), dotEntry(".."),
+                                                   FakeEntry("F2", kArchive, 20)};
   }
 
   std::map<std::string, uint64_t> plainSizes, keptSizes;
@@ -146,3 +150,51 @@ TEST_F(DirSizeTest, KeptSizesGiveThePlainResultsWithOneSearchPerDirectory) {
 }
 
 }  // namespace
+
+// Over the real file view, once it is part of the build.
+#if __has_include("lister/files/search.cpp")
+#include "lister/files/search.h"
+#include "tests/support/fixture_tree.h"
+
+namespace {
+
+// The host path as a DOS path on Z:, the host root.
+std::string dosPath(const std::string& hostPath) {
+  std::string path = "Z:" + hostPath;
+  for (char& c : path) {
+    if (c == '/') c = '\\';
+  }
+  return path;
+}
+
+TEST_F(DirSizeTest, FixtureTreeThroughBothSearches) {
+  testing_support::FixtureTree tree;
+  tree.dir("empty");
+  tree.file("top/a.txt", 100);
+  tree.file("top/sub/.hidden", 50);
+  tree.file("target/far.dat", 7000);
+  tree.symlink("top/outside", tree.path("target"));
+  tree.symlink("top/sub/loop", tree.path("top"));
+  const std::string parent = dosPath(tree.root()) + "\\";
+
+  struct {
+    const char* name;
+    uint64_t size;
+  } cases[] = {{"empty", 0}, {"top", 150}, {"target", 7000}};
+  for (char classic : {'Y', 'N'}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (classic == 'Y' ? " classic" : " long-name"));
+      gOptions.forceDosCalls = classic;
+      gOptions.subdirectories = 'N';
+      snprintf(gOptions.driveSpec, sizeof gOptions.driveSpec, "Z:");
+      COSFile* entry = findFirstEntry((parent + c.name).c_str());
+      ASSERT_NE(entry, nullptr);
+      EXPECT_TRUE(entry->setDirectorySize(parent.c_str()));
+      EXPECT_EQ(entry->fullSize(), c.size);
+      delete entry;
+    }
+  }
+}
+
+}  // namespace
+#endif

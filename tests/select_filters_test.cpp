@@ -1,13 +1,19 @@
 // The attribute, date and size filters and the combined entry test, each
 // run over a small set of entries: the table gives the names that pass.
 #include <gtest/gtest.h>
+#include <unistd.h>
 
+#include <cstdio>
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "lister/options/options.h"
+#include "lister/output/channel.h"
 #include "lister/select/filters.h"
+#include "lister/select/patterns.h"
+#include "platform/console.h"
 #include "select_fake_entry.h"
 
 namespace {
@@ -105,8 +111,8 @@ TEST(SelectFilters, Dates) {
       {"EQ010105", "D050101"},  // the full year: 2005
       {"GT010105", "D050102 D240601 D260301"},
       {"LT010105", "D941231 D950101 D950102 D950228 D950301"},
-      {"GE123179", ""},         // 79 is 2079
-      {"LE010180", ""},         // 80 is 1980
+      {"GE123179", ""},                                         // 79 is 2079
+      {"LE010180", ""},                                         // 80 is 1980
       {"GT023195", "D950301 D050101 D050102 D240601 D260301"},  // February 31 as given
       {"010195,123199", "D950101 D950102 D950228 D950301"},
   };
@@ -175,6 +181,47 @@ TEST(SelectFilters, EntryAcceptedNeedsNameAttributesAndDate) {
   snprintf(options.sizeFilter, sizeof options.sizeFilter, "LT1K");
   // The size filter is a test of its own, applied after the subtree sizes.
   EXPECT_EQ(passing(entries, options, entryAccepted), "NEW.TXT BIG.TXT");
+}
+
+}  // namespace
+
+namespace {
+
+// What the calls write to standard output in redirect mode.
+std::string printedBy(const std::function<void()>& calls) {
+  COptions saved = gOptions;
+  setDefaultOptions(gOptions);
+  gOptions.redirectable = 'Y';
+  resetChannelForTests();
+  console::flush();
+  std::fflush(stdout);
+  FILE* file = std::tmpfile();
+  const int standardOutput = dup(1);
+  dup2(fileno(file), 1);
+  calls();
+  console::flush();
+  dup2(standardOutput, 1);
+  close(standardOutput);
+  std::string text;
+  std::rewind(file);
+  char buffer[4096];
+  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
+  std::fclose(file);
+  gOptions = saved;
+  resetChannelForTests();
+  return text;
+}
+
+TEST(SelectFilters, WarningsOfInputThatOptionsNeverStore) {
+  COptions options = defaults();
+  snprintf(options.sizeFilter, sizeof options.sizeFilter, "GT1X");
+  FakeEntry entry("A.TXT", kArchive, 5);
+  EXPECT_EQ(printedBy([&] { EXPECT_TRUE(dateFilterMatches(options, entry)); }),
+            "\nUnexpected size suffix in dateFilterMatches.\n");
+
+  std::string overlong = std::string(251, ',') + "A.TXT";
+  EXPECT_EQ(printedBy([&] { EXPECT_FALSE(patternListMatches("A.TXT", overlong.c_str(), ",")); }),
+            "*** File pattern exceeds 255 characters -- extra chars truncated. ***\n");
 }
 
 }  // namespace

@@ -49,7 +49,10 @@ TEST(SelectPatterns, WildcardMatch) {
       {"*.", ".", true},
       {"*.", "..", true},
       {"README", "readme", false},  // bytes compare exactly
-      {"?EADME", "\x90" "EADME", true},
+      {"?EADME",
+       "\x90"
+       "EADME",
+       true},
       {"\x82*", "\x82X", true},
   };
   for (const auto& c : cases) {
@@ -59,8 +62,8 @@ TEST(SelectPatterns, WildcardMatch) {
 }
 
 TEST(SelectPatterns, PatternListMatches) {
-  std::string atLimit = std::string(250, ',') + "A.TXT";      // 255 characters: whole
-  std::string overLimit = std::string(251, ',') + "A.TXT";    // 256: the last character is cut
+  std::string atLimit = std::string(250, ',') + "A.TXT";    // 255 characters: whole
+  std::string overLimit = std::string(251, ',') + "A.TXT";  // 256: the last character is cut
   struct {
     const char* name;
     std::string list;
@@ -135,9 +138,11 @@ TEST(SelectPatterns, NameMatches) {
       {"/WL without a long name uses the short", "*.TXT", "", 'N', 'N', 'Y', "A.TXT", nullptr, true},
       {"exclusion", "*.*", "*.BAK", 'N', 'Y', 'Y', "OLD.BAK", "OLD.BAK", false},
       {"exclusion wins over an inclusion", "OLD.BAK", "OLD*", 'N', 'Y', 'Y', "OLD.BAK", "OLD.BAK", false},
-      {"exclusion by the long name alone", "*.*", "*.BAK", 'N', 'Y', 'Y', "LETTER~1.DOC", "letter.bak", false},
+      {"exclusion by the long name alone", "*.*", "*.BAK", 'N', 'Y', 'Y', "LETTER~1.DOC", "letter.bak",
+       false},
       {"exclusion by the alias alone", "*.*", "*.BAK", 'N', 'Y', 'Y', "OLDBAC~1.BAK", "old backup", false},
-      {"/WL: the alias escapes the exclusion", "*.*", "*.BAK", 'N', 'N', 'Y', "OLDBAC~1.BAK", "old backup", true},
+      {"/WL: the alias escapes the exclusion", "*.*", "*.BAK", 'N', 'N', 'Y', "OLDBAC~1.BAK", "old backup",
+       true},
       {"an exclusion list of commas rejects nothing", "*.*", ",,", 'N', 'Y', 'Y', "A.TXT", "A.TXT", true},
       {"no include pattern selects nothing", "", "", 'N', 'Y', 'Y', "A.TXT", "A.TXT", false},
       {"only a-z fold", "\x90*", "", 'N', 'Y', 'Y', "\x82X", "\x82X", false},

@@ -36,23 +36,21 @@ std::string names(const CObjectList& list) {
 constexpr uint32_t kNoon = 0;  // a time that no case compares
 
 TEST(SelectSort, Orders) {
-  const std::vector<Found> withDots = {{".", kDirectory, 0, kNoon},
-                                       {"..", kDirectory, 0, kNoon},
-                                       {"A.TXT", kArchive, 0, kNoon},
-                                       {"$TMP", kArchive, 0, kNoon},
-                                       {"-X", kArchive, 0, kNoon},
-                                       {"B", kArchive, 0, kNoon}};
-  const std::vector<Found> sizes = {{"FIRST10", kArchive, 10, kNoon},
-                                    {"FIVE", kArchive, 5, kNoon},
-                                    {"SECOND10", kArchive, 10, kNoon}};
+  const std::vector<Found> withDots = {{".", kDirectory, 0, kNoon},   {"..", kDirectory, 0, kNoon},
+                                       {"A.TXT", kArchive, 0, kNoon}, {"$TMP", kArchive, 0, kNoon},
+                                       {"-X", kArchive, 0, kNoon},    {"B", kArchive, 0, kNoon}};
+  const std::vector<Found> sizes = {
+      {"FIRST10", kArchive, 10, kNoon}, {"FIVE", kArchive, 5, kNoon}, {"SECOND10", kArchive, 10, kNoon}};
   // 5,000,000,000 bytes: its lower word alone would be 705,032,704.
   const std::vector<Found> large = {{"BIG", kArchive, 5000000000ull, kNoon},
                                     {"GIGA", kArchive, 1000000000ull, kNoon}};
-  const std::vector<Found> extensions = {{"A.TXT", kArchive, 0, kNoon}, {"B.BAT", kArchive, 0, kNoon},
-                                         {"A.COM", kArchive, 0, kNoon}, {"Z.C", kArchive, 0, kNoon},
+  const std::vector<Found> extensions = {{"A.TXT", kArchive, 0, kNoon},
+                                         {"B.BAT", kArchive, 0, kNoon},
+                                         {"A.COM", kArchive, 0, kNoon},
+                                         {"Z.C", kArchive, 0, kNoon},
                                          {"B.TXT", kArchive, 0, kNoon}};
-  const std::vector<Found> noDot = {{".", kDirectory, 0, kNoon},   {"..", kDirectory, 0, kNoon},
-                                    {"SUB", kDirectory, 0, kNoon}, {"A.TXT", kArchive, 0, kNoon},
+  const std::vector<Found> noDot = {{".", kDirectory, 0, kNoon},    {"..", kDirectory, 0, kNoon},
+                                    {"SUB", kDirectory, 0, kNoon},  {"A.TXT", kArchive, 0, kNoon},
                                     {"README", kArchive, 0, kNoon}, {"B.BAT", kArchive, 0, kNoon}};
   const std::vector<Found> grouped = {{".", kDirectory, 0, kNoon},   {"..", kDirectory, 0, kNoon},
                                       {"B.TXT", kArchive, 0, kNoon}, {"SUB", kDirectory, 0, kNoon},
