@@ -324,7 +324,7 @@ const SwitchCase kSwitchCases[] = {
     {"/Y", none, kUnknown, "/Y"},
     {"//", none, kUnknown, "//"},
     {"/[", none, kUnknown, "/["},
-    {"/\x82X", none, kUnknown, "/\x82X"},
+    {"/\x82X", none, kUnknown, "/.X"},  // redirect mode shows a high character as "."
 };
 
 TEST(ParseArgument, EverySwitchAndEveryMessage) {

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "lister/output/channel.h"
+#include "lister/output/paging.h"
 #include "lister/output/title.h"
 
 namespace {
@@ -65,4 +66,11 @@ void printMarkup(const char* text) {
     if (i + 1 < length) actOnCode(text[++i]);
   }
   flush();
+}
+
+void printMarkupLines(const char* const* lines, int count) {
+  for (int i = 0; i < count; ++i) {
+    if (lines[i]) printMarkup(lines[i]);
+    endLine();
+  }
 }

@@ -98,10 +98,10 @@ const char* const kHelpLines[] = {
 };
 
 // The help screen's last line; the run's closing blank follows it on the same row.
-const char kHelpClosingLine[] = "~W~@~&~G- use the ~C/I~G option for more information about this product.";
+const char kHelpClosingLine[] = "~W~@ ~&~G- use the ~C/I~G option for more information about this product.";
 
 const char* const kInfoLines[] = {
-    "~W~@~&~Gis a color directory lister that replaces the DOS DIR command.",
+    "~W~@ ~&~Gis a color directory lister that replaces the DOS DIR command.",
     "~GIt colors each file by its extension, selects files by name, attribute,",
     "~Gdate and size, sorts them, totals them and can write a batch file that",
     "~Gapplies a command to every file listed.",
@@ -143,10 +143,7 @@ void printFrame() {
 
 template <size_t N>
 void printLines(const char* const (&lines)[N]) {
-  for (const char* line : lines) {
-    if (line != kBlankLine) printMarkup(line);
-    endLine();
-  }
+  printMarkupLines(lines, static_cast<int>(N));
 }
 
 }  // namespace
