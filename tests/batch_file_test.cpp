@@ -14,7 +14,6 @@
 
 #include "lister/batch/batch.h"
 #include "lister/output/channel.h"
-#include "lister/output/paging.h"
 #include "lister/output/title.h"
 #include "platform/console.h"
 #include "platform/dos_services.h"
@@ -318,9 +317,6 @@ std::string printedBy(const std::function<void()>& calls) {
   setDefaultOptions(gOptions);
   gOptions.redirectable = 'Y';
   resetChannelForTests();
-  // Also makes the link take the paging module, whose endLine is the one
-  // under test here.
-  setPageLength(25);
   console::flush();
   std::fflush(stdout);
   FILE* file = std::tmpfile();

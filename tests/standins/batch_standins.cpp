@@ -2,14 +2,10 @@
 // other modules have not delivered yet. The real definitions replace them.
 #include "lister/files/dir_listing.h"
 #include "lister/output/headings.h"
-#include "lister/output/title.h"
 
 #define WEAK __attribute__((weak))
 
 WEAK CDirListing::CDirListing() {}
-
-WEAK const char* productName() { return "Quivel"; }
-WEAK const char* productVersion() { return "1.00 "; }
 
 WEAK void fillMask(const char* text, char* out, const char* mask, char placeholder) {
   for (; *mask; ++mask) *out++ = (*mask == placeholder && *text) ? *text++ : *mask;
