@@ -15,6 +15,10 @@ struct GrandTotals {
 // Installed as the allocation-failure handler before anything else.
 [[noreturn]] void outOfMemHandler();
 
+// Start-up: the page length from the console's rows, and the colours that
+// the screen shows now, kept for exitProgram.
+void saveStartupScreen();
+
 // Waits for a key when /Z is in force.
 void endOfRunPause();
 

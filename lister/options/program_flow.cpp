@@ -1,20 +1,54 @@
 // The single way out of every run: the exit path, the pause at the end and
-// the allocation-failure handler.
+// the allocation-failure handler, and the start-up state they rely on.
 #include <cstdlib>
+#include <new>
 
+#include "lister/options/options.h"
 #include "lister/options/program.h"
+#include "lister/output/channel.h"
+#include "lister/output/paging.h"
+#include "platform/console.h"
+#include "shared/display_settings.h"
 
 namespace {
 int exitStatus = 0;
+int savedForeground = 7;
+int savedBackground = 0;
+}  // namespace
+
+void saveStartupScreen() {
+  setPageLength(console::rows());
+  savedForeground = currentForeground();
+  savedBackground = currentBackground();
 }
 
 void setFailedExitStatus() { exitStatus = 1; }
 
 void outOfMemHandler() {
+  // Printing below must not come back here should an allocation fail again.
+  std::set_new_handler(nullptr);
   setFailedExitStatus();
+  setColor(12, false);
+  endLine();
+  printText("*** OUT OF MEMORY *** Unable to allocate object.");
+  endLine();
+  printText("                      Trapped by outOfMemHandler.");
+  endLine();
   exitProgram();
 }
 
-void endOfRunPause() {}
+void endOfRunPause() {
+  if (!isOn(gOptions.pauseAtEnd)) return;
+  setColor(displaySettings().textColor, false);
+  endLine();
+  printText("[Tap any key to quit.]");
+  waitForKey();
+}
 
-void exitProgram() { std::exit(exitStatus); }
+void exitProgram() {
+  setColor(savedForeground, false);
+  setColor(savedBackground, true);
+  printText(" ");
+  console::flush();
+  std::exit(exitStatus);
+}

@@ -4,9 +4,12 @@
 
 #include "lister/options/options.h"
 #include "lister/options/program.h"
+#include "lister/output/channel.h"
 
 void runLister(int, char**) {
   std::set_new_handler(outOfMemHandler);
+  initializeColors();
+  saveStartupScreen();
   setDefaultOptions(gOptions);
   exitProgram();
 }

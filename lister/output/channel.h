@@ -26,3 +26,12 @@ void initializeColors();
 
 // Clears the text screen; goes to the screen whatever the output mode.
 void clearTextScreen();
+
+// Where the text goes, from the options and whether there is a console at all.
+// Screen output without a console takes the plain form of redirect mode.
+enum class OutputMode { redirect, ansi, screen };
+OutputMode outputMode();
+
+// Forgets the ANSI codes sent and the recorded colours, as at program start
+// (for tests that run several sequences in one process).
+void resetChannelForTests();

@@ -1,0 +1,171 @@
+// The output channel: the three ways text and colours leave the lister
+// (plain standard output, ANSI sequences on standard output, the screen).
+#include "lister/output/channel.h"
+
+#include <cstdarg>
+#include <cstdio>
+#include <cstring>
+
+#include "lister/options/options.h"
+#include "platform/console.h"
+#include "platform/cp437.h"
+#include "shared/display_settings.h"
+
+char formatBuffer[kFormatBufferSize];
+
+namespace {
+
+// Until the first setColor or initializeColors the current colours are those
+// that the screen reports at start-up.
+bool colorsRecorded = false;
+int recordedForeground = 0;
+int recordedBackground = 0;
+// The ANSI codes last sent; 0 while unset.
+int ansiForeground = 0;
+int ansiBackground = 0;
+
+constexpr int kAnsiCodes[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour order to ANSI order
+
+// Redirect mode is plain ASCII: the border characters of the block become
+// their ASCII look-alikes, every other high character a period.
+void writePlain(const char* text) {
+  const DisplaySettingsBlock& block = displaySettings();
+  char piece[256];
+  size_t used = 0;
+  for (const char* p = text; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    char out = static_cast<char>(c);
+    if (c >= 128) {
+      if (c == block.horizontalChar)
+        out = '-';
+      else if (c == block.verticalChar)
+        out = '|';
+      else if (c == block.topJunctionChar || c == block.bottomJunctionChar)
+        out = '+';
+      else
+        out = '.';
+    }
+    piece[used++] = out;
+    if (used == sizeof piece) {
+      console::writeStdout(piece, used);
+      used = 0;
+    }
+  }
+  console::writeStdout(piece, used);
+}
+
+// ANSI mode writes what the screen would show, as UTF-8, with the escape
+// sequences of setColor passing through.
+void writeAnsi(const char* text) {
+  char piece[768];
+  size_t used = 0;
+  for (const char* p = text; *p; ++p) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c < 0x80) {
+      piece[used++] = static_cast<char>(c);
+    } else {
+      const uint32_t cp = cp437::highCharToUnicode(c);
+      if (cp < 0x800) {
+        piece[used++] = static_cast<char>(0xC0 | (cp >> 6));
+      } else {
+        piece[used++] = static_cast<char>(0xE0 | (cp >> 12));
+        piece[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      }
+      piece[used++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    if (used > sizeof piece - 4) {
+      console::writeStdout(piece, used);
+      used = 0;
+    }
+  }
+  console::writeStdout(piece, used);
+}
+
+void sendAnsiColor(int color, bool background) {
+  if (ansiForeground == 0 && ansiBackground == 0) {
+    ansiForeground = 30 + kAnsiCodes[displaySettings().defaultFileColor & 7];
+    ansiBackground = 40;
+  }
+  if (color < 0 || color > 15) color = 15;
+  const char* bright = color >= 8 ? "1;" : "";
+  const char* backgroundPrefix = "";
+  const char* foregroundPrefix = "";
+  if (background) {
+    ansiBackground = 40 + kAnsiCodes[color & 7];
+    backgroundPrefix = bright;
+  } else {
+    ansiForeground = 30 + kAnsiCodes[color & 7];
+    foregroundPrefix = bright;
+  }
+  snprintf(formatBuffer, kFormatBufferSize, "\x1b[0;%s%2d;%s%2dm", backgroundPrefix, ansiBackground,
+           foregroundPrefix, ansiForeground);
+  printText(formatBuffer);
+}
+
+}  // namespace
+
+OutputMode outputMode() {
+  if (isOn(gOptions.redirectable)) return OutputMode::redirect;
+  if (isOn(gOptions.ansiColors)) return OutputMode::ansi;
+  return console::present() ? OutputMode::screen : OutputMode::redirect;
+}
+
+void printText(const char* text) {
+  switch (outputMode()) {
+    case OutputMode::redirect:
+      writePlain(text);
+      break;
+    case OutputMode::ansi:
+      writeAnsi(text);
+      break;
+    case OutputMode::screen:
+      console::writeScreen(text, std::strlen(text));
+      break;
+  }
+}
+
+void printFormatted(const char* format, ...) {
+  // Formatted apart first, so that a caller may pass the shared buffer itself
+  // as an argument; a longer piece is cut at the buffer's size.
+  char piece[kFormatBufferSize];
+  va_list arguments;
+  va_start(arguments, format);
+  vsnprintf(piece, sizeof piece, format, arguments);
+  va_end(arguments);
+  std::memcpy(formatBuffer, piece, sizeof piece);
+  printText(formatBuffer);
+}
+
+void setColor(int color, bool background) {
+  switch (outputMode()) {
+    case OutputMode::redirect:
+      break;
+    case OutputMode::ansi:
+      sendAnsiColor(color, background);
+      break;
+    case OutputMode::screen:
+      if (background)
+        console::setScreenBackground(color);
+      else
+        console::setScreenForeground(color);
+      break;
+  }
+  if (!colorsRecorded) initializeColors();
+  (background ? recordedBackground : recordedForeground) = color;
+}
+
+int currentForeground() { return colorsRecorded ? recordedForeground : console::startForeground(); }
+int currentBackground() { return colorsRecorded ? recordedBackground : console::startBackground(); }
+
+void initializeColors() {
+  recordedForeground = console::startForeground();
+  recordedBackground = console::startBackground();
+  colorsRecorded = true;
+}
+
+void clearTextScreen() { console::clearScreen(); }
+
+void resetChannelForTests() {
+  colorsRecorded = false;
+  ansiForeground = ansiBackground = 0;
+}

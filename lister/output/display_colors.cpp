@@ -1,0 +1,27 @@
+// File colours by extension from the block's table.
+#include "lister/output/display_colors.h"
+
+#include <cstring>
+
+#include "lister/options/options.h"
+#include "lister/output/channel.h"
+
+int lookupExtensionColor(const DisplaySettingsBlock& block, const char* extension) {
+  int color = block.defaultFileColor;
+  const size_t length = std::strlen(extension);
+  const bool extended = isOn(gOptions.extendedColors);
+  for (const ExtensionColorEntry& row : block.extensions) {
+    // A row written by the customizer may fill all four bytes; never read past them.
+    if (strnlen(row.extension, sizeof row.extension) != length) continue;
+    if (std::memcmp(row.extension, extension, length) != 0) continue;
+    // An extended-only row without /X is passed over: a later row for the
+    // same extension may still apply.
+    if (row.extendedOnly == 'Y' && !extended) continue;
+    color = row.color;
+    break;
+  }
+  setColor(color, false);
+  return color;
+}
+
+int lookupExtensionColor(const char* extension) { return lookupExtensionColor(displaySettings(), extension); }

@@ -1,0 +1,140 @@
+// The per-entry tests of the scan after the name test: the attribute filter
+// (/A), the date filter (/DT) and the size filter (/SZ).
+#include "lister/select/filters.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "lister/output/channel.h"
+#include "lister/output/paging.h"
+#include "lister/select/patterns.h"
+
+namespace {
+
+// The entry's bit for one attribute letter; a letter the filter cannot hold
+// asks for nothing.
+bool hasAttribute(const COSFile& entry, char letter, bool& known) {
+  known = true;
+  switch (letter) {
+    case 'A':
+      return entry.isArchive() != 0;
+    case 'D':
+      return entry.isDirectory() != 0;
+    case 'H':
+      return entry.isHidden() != 0;
+    case 'R':
+      return entry.isReadOnly() != 0;
+    case 'S':
+      return entry.isSystem() != 0;
+    default:
+      known = false;
+      return false;
+  }
+}
+
+// Two-digit years of the date filter: 80-99 are 1980-1999, the years DOS
+// dates begin with, and 00-79 are 2000-2079.
+CDateTime filterDate(int month, int day, int year) {
+  int fullYear = year >= 80 ? 1900 + year : 2000 + year;
+  return CDateTime(static_cast<uint16_t>(fullYear), static_cast<uint16_t>(month), static_cast<uint16_t>(day),
+                   0, 0, 0);
+}
+
+bool isDotName(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
+
+}  // namespace
+
+bool attributesMatch(const COptions& options, const COSFile& entry) {
+  const char* filter = options.attrFilter;
+  if (filter[0] == 0) return true;
+
+  bool known = false;
+  for (size_t i = 0; filter[i] != 0;) {
+    if (filter[i] == '-') {
+      // The letter after a '-' is an exclusion, looked at below.
+      ++i;
+      if (filter[i] != 0) ++i;
+      continue;
+    }
+    if (!hasAttribute(entry, filter[i], known) && known) return false;
+    ++i;
+  }
+  for (size_t i = 0; filter[i] != 0; ++i) {
+    if (filter[i] != '-' || filter[i + 1] == 0) continue;
+    if (hasAttribute(entry, filter[i + 1], known)) return false;
+  }
+  return true;
+}
+
+bool entryDateMatches(const COptions& options, const COSFile& entry) {
+  const char* filter = options.dateFilter;
+  if (filter[0] == 0) return true;
+
+  CDateTime day = entry.dateTime();
+  day.clearTime();
+
+  if (filter[0] >= '0' && filter[0] <= '9') {
+    int month1 = 0, day1 = 0, year1 = 0, month2 = 0, day2 = 0, year2 = 0;
+    std::sscanf(filter, "%2d%2d%2d,%2d%2d%2d", &month1, &day1, &year1, &month2, &day2, &year2);
+    CDateTime first = filterDate(month1, day1, year1);
+    CDateTime second = filterDate(month2, day2, year2);
+    if (first > second) {
+      CDateTime earlier = second;
+      second.assign(first);
+      first.assign(earlier);
+    }
+    return day >= first && day <= second;
+  }
+
+  char op[3] = {};
+  int month = 0, dayOfMonth = 0, year = 0;
+  std::sscanf(filter, "%2s%2d%2d%2d", op, &month, &dayOfMonth, &year);
+  CDateTime bound = filterDate(month, dayOfMonth, year);
+  if (std::strcmp(op, "GE") == 0) return day >= bound;
+  if (std::strcmp(op, "LE") == 0) return day <= bound;
+  if (std::strcmp(op, "EQ") == 0) return day == bound;
+  if (std::strcmp(op, "GT") == 0) return day > bound;
+  if (std::strcmp(op, "LT") == 0) return day < bound;
+  return false;
+}
+
+bool dateFilterMatches(const COptions& options, const COSFile& entry) {
+  const char* filter = options.sizeFilter;
+  if (filter[0] == 0) return true;
+
+  if (entry.isDirectory()) {
+    // "." and ".." never carry a size of their own; other directories have
+    // one only when their subtree sizes were computed.
+    if (isDotName(entry.shortName())) return false;
+    if (!isOn(options.dirSizes)) return false;
+  }
+
+  char op[3] = {};
+  unsigned long long number = 0;
+  char suffix = 0;
+  if (std::sscanf(filter, "%2s%llu%c", op, &number, &suffix) == 3) {
+    // Decimal multipliers, as the size column shows K and M.
+    if (suffix == 'K') {
+      number *= 1000;
+    } else if (suffix == 'M') {
+      number *= 1000000;
+    } else {
+      endLine();
+      printText("Unexpected size suffix in dateFilterMatches.");
+      endLine();
+    }
+  }
+
+  uint64_t size = entry.fullSize();
+  if (std::strcmp(op, "GE") == 0) return size >= number;
+  if (std::strcmp(op, "LE") == 0) return size <= number;
+  if (std::strcmp(op, "EQ") == 0) return size == number;
+  if (std::strcmp(op, "GT") == 0) return size > number;
+  if (std::strcmp(op, "LT") == 0) return size < number;
+  return false;
+}
+
+bool entryAccepted(const COptions& options, const COSFile& entry) {
+  return nameMatches(options, entry.shortName(), entry.longName()) && attributesMatch(options, entry) &&
+         entryDateMatches(options, entry);
+}

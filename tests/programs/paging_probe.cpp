@@ -1,0 +1,43 @@
+// Drives the output channel and the pager the way the lister does, for the
+// pseudo-terminal tests: paging_probe [R] [N] [P] [B] [count]. R, N and P set
+// /R, /N and /P; B adds the built-in border characters to every line; count
+// (default 60) is the number of numbered lines, each ended by endLine.
+#include <cstdlib>
+#include <cstring>
+#include <new>
+
+#include "lister/options/options.h"
+#include "lister/options/program.h"
+#include "lister/output/channel.h"
+#include "lister/output/paging.h"
+
+int main(int argc, char** argv) {
+  std::set_new_handler(outOfMemHandler);
+  setDefaultOptions(gOptions);
+  initializeColors();
+  saveStartupScreen();
+  bool borders = false;
+  int count = 60;
+  for (int i = 1; i < argc; ++i) {
+    if (!std::strcmp(argv[i], "R"))
+      gOptions.redirectable = 'Y';
+    else if (!std::strcmp(argv[i], "N"))
+      gOptions.ansiColors = 'Y';
+    else if (!std::strcmp(argv[i], "P"))
+      gOptions.pauseOff = 'Y';
+    else if (!std::strcmp(argv[i], "B"))
+      borders = true;
+    else
+      count = std::atoi(argv[i]);
+  }
+  for (int line = 1; line <= count; ++line) {
+    setColor(14, false);
+    printFormatted("line %03d", line);
+    if (borders) {
+      setColor(2, false);
+      printText(" \xCD\xD1\xB3\xCF");
+    }
+    endLine();
+  }
+  exitProgram();
+}
