@@ -26,7 +26,8 @@ int startBackground();
 void clearScreen();
 
 // Waits for one key and answers its code (Enter is 13); no echo. -1 when
-// there is no console.
+// there is no console. A function or cursor key (a terminal escape sequence)
+// gives two codes as under DOS: 0, then its scan code at the next call.
 int readKey();
 // Discards every key already waiting.
 void discardWaitingKeys();

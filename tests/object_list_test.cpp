@@ -66,7 +66,9 @@ TEST(ObjectList, OperationsGiveTheirOrders) {
     const char* expected;
   } cases[] = {
       {"one object is head and tail", keyLess, {{Op::insert, 7, 0}}, "7a"},
-      {"default comparator keeps arrival order", nullptr, {{Op::insert, 5, 0}, {Op::insert, 3, 0}, {Op::insert, 9, 0}},
+      {"default comparator keeps arrival order",
+       nullptr,
+       {{Op::insert, 5, 0}, {Op::insert, 3, 0}, {Op::insert, 9, 0}},
        "5a 3b 9c"},
       {"less: equal keys newest first",
        keyLess,
@@ -85,7 +87,10 @@ TEST(ObjectList, OperationsGiveTheirOrders) {
        keyLess,
        {{Op::insert, 5, 0}, {Op::insertAfterTail, 1, 0}, {Op::insert, 3, 0}},
        "3c 5a 1b"},
-      {"insert after a null node answers 100", keyLess, {{Op::insert, 5, 0}, {Op::insertAfterNull, 1, 100}}, "5a"},
+      {"insert after a null node answers 100",
+       keyLess,
+       {{Op::insert, 5, 0}, {Op::insertAfterNull, 1, 100}},
+       "5a"},
       {"a cleared list starts again",
        keyLess,
        {{Op::insert, 5, 0}, {Op::insert, 3, 0}, {Op::clear, 0, 0}, {Op::insert, 8, 0}, {Op::insert, 2, 0}},
@@ -180,7 +185,8 @@ std::vector<size_t> orderOf(const CObjectList& list, const std::vector<CObjectBa
   std::unordered_map<const CObjectBase*, size_t> position;
   for (size_t i = 0; i < arrivals.size(); ++i) position.emplace(arrivals[i], i);
   std::vector<size_t> order;
-  for (CListNode* node = list.head(); node != nullptr; node = node->next()) order.push_back(position[node->object()]);
+  for (CListNode* node = list.head(); node != nullptr; node = node->next())
+    order.push_back(position[node->object()]);
   return order;
 }
 
@@ -211,10 +217,10 @@ TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfEntries) {
   };
   std::vector<Shape> shapes;
   for (int i = 0; i < 3000; ++i) {
-    shapes.push_back({names[random() % 10],
-                      random() % 4 == 0 ? select_test::kDirectory : select_test::kArchive,
-                      (random() % 6) * 1000 + (random() % 2 ? 0x100000000ull : 0),
-                      select_test::packed(1990 + static_cast<int>(random() % 3), 1, 1, 0, 0, (random() % 3) * 2)});
+    shapes.push_back(
+        {names[random() % 10], random() % 4 == 0 ? select_test::kDirectory : select_test::kArchive,
+         (random() % 6) * 1000 + (random() % 2 ? 0x100000000ull : 0),
+         select_test::packed(1990 + static_cast<int>(random() % 3), 1, 1, 0, 0, (random() % 3) * 2)});
   }
 
   COptions saved = gOptions;

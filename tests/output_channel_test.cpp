@@ -90,6 +90,16 @@ TEST_F(OutputChannel, AnsiStartingForegroundFollowsTheBlock) {
   EXPECT_EQ(captureStdout([] { setColor(1, true); }), "\x1b[0;44;31m");
 }
 
+TEST_F(OutputChannel, AnsiColourChangeLeavesTheSharedBufferAlone) {
+  gOptions.ansiColors = 'Y';
+  snprintf(formatBuffer, kFormatBufferSize, "%s", "NAME.TXT");
+  EXPECT_EQ(captureStdout([] {
+              setColor(14, false);
+              printText(formatBuffer);
+            }),
+            "\x1b[0;40;1;33mNAME.TXT");
+}
+
 TEST_F(OutputChannel, AnsiTextIsUtf8AndOtherwiseUnchanged) {
   gOptions.ansiColors = 'Y';
   EXPECT_EQ(captureStdout([] { printText("A\xCD\xB3\x82 100% %s\n"); }), "A\u2550\u2502\u00e9 100% %s\n");

@@ -5,8 +5,8 @@
 
 #include <cstdint>
 #include <map>
-#include <utility>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "lister/files/os_file.h"
@@ -95,7 +95,9 @@ inline COSFile* FakeEntry::findFirst(const char* spec) {
   return startAt(volume, directory, 0);
 }
 
-inline COSFile* FakeEntry::findNext(const char*) { return startAt(volume, searchDirectory, searchPosition + 1); }
+inline COSFile* FakeEntry::findNext(const char*) {
+  return startAt(volume, searchDirectory, searchPosition + 1);
+}
 
 // DOS packed date and time of a moment.
 inline uint32_t packed(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {

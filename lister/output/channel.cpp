@@ -97,9 +97,12 @@ void sendAnsiColor(int color, bool background) {
     ansiForeground = 30 + kAnsiCodes[color & 7];
     foregroundPrefix = bright;
   }
-  snprintf(formatBuffer, kFormatBufferSize, "\x1b[0;%s%2d;%s%2dm", backgroundPrefix, ansiBackground,
+  // Formatted apart from the shared buffer, which a caller may be holding a
+  // text in across a colour change.
+  char sequence[24];
+  snprintf(sequence, sizeof sequence, "\x1b[0;%s%2d;%s%2dm", backgroundPrefix, ansiBackground,
            foregroundPrefix, ansiForeground);
-  printText(formatBuffer);
+  printText(sequence);
 }
 
 }  // namespace

@@ -1,7 +1,9 @@
 // Drives the output channel and the pager the way the lister does, for the
-// pseudo-terminal tests: paging_probe [R] [N] [P] [B] [count]. R, N and P set
-// /R, /N and /P; B adds the built-in border characters to every line; count
-// (default 60) is the number of numbered lines, each ended by endLine.
+// end-to-end tests: paging_probe [R] [N] [P] [Z] [B] [F] [M] [count]. R, N, P
+// and Z set /R, /N, /P and /Z; B adds the built-in border characters to every
+// line; count (default 60) is the number of numbered lines, each ended by
+// endLine. At the end: M stops as an allocation failure does, F marks the run
+// as failed; then the end-of-run pause and the exit path.
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -17,6 +19,8 @@ int main(int argc, char** argv) {
   initializeColors();
   saveStartupScreen();
   bool borders = false;
+  bool failed = false;
+  bool outOfMemory = false;
   int count = 60;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "R"))
@@ -25,8 +29,14 @@ int main(int argc, char** argv) {
       gOptions.ansiColors = 'Y';
     else if (!std::strcmp(argv[i], "P"))
       gOptions.pauseOff = 'Y';
+    else if (!std::strcmp(argv[i], "Z"))
+      gOptions.pauseAtEnd = 'Y';
     else if (!std::strcmp(argv[i], "B"))
       borders = true;
+    else if (!std::strcmp(argv[i], "F"))
+      failed = true;
+    else if (!std::strcmp(argv[i], "M"))
+      outOfMemory = true;
     else
       count = std::atoi(argv[i]);
   }
@@ -39,5 +49,8 @@ int main(int argc, char** argv) {
     }
     endLine();
   }
+  if (outOfMemory) outOfMemHandler();
+  if (failed) setFailedExitStatus();
+  endOfRunPause();
   exitProgram();
 }

@@ -1,14 +1,14 @@
 // Temporary weak definitions of what the selection tests link from modules
 // that are still being written elsewhere: the date-time value, two entry
-// helpers and the output calls of the warnings. The real definitions
+// helpers and the mark-up printer. The real definitions
 // replace them as they land.
 #include <cstring>
+#include <string>
 
 #include "lister/files/date_time.h"
 #include "lister/files/os_file.h"
 #include "lister/options/markup.h"
 #include "lister/output/channel.h"
-#include "lister/output/paging.h"
 
 #define STANDIN __attribute__((weak))
 
@@ -47,6 +47,15 @@ STANDIN bool COSFile::isDotDirectory() const {
   return isDirectory() && (std::strcmp(shortName(), ".") == 0 || std::strcmp(shortName(), "..") == 0);
 }
 
-STANDIN void printMarkup(const char*) {}
-STANDIN void printText(const char*) {}
-STANDIN void endLine() {}
+// The mark-up printer without its colours: the text after each "~X" code.
+STANDIN void printMarkup(const char* text) {
+  std::string plain;
+  for (const char* c = text; *c != 0; ++c) {
+    if (*c == '~' && c[1] != 0) {
+      ++c;
+      continue;
+    }
+    plain += *c;
+  }
+  printText(plain.c_str());
+}

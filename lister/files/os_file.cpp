@@ -1,0 +1,138 @@
+// The two entry classes over the DOS find records: CDosFile (the classic
+// record, 8.3 names) and CVfatFile (a short and a long name), and what
+// COSFile answers for both.
+#include "lister/files/os_file.h"
+
+#include <cstring>
+
+#include "platform/dos_services.h"
+
+namespace {
+
+uint32_t readLe32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+void writeLe32(uint8_t* p, uint32_t v) {
+  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
+}
+
+uint16_t readLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+
+}  // namespace
+
+bool COSFile::hasLongName() const { return std::strcmp(shortName(), longName()) != 0; }
+
+bool COSFile::isDotDirectory() const {
+  if (!isDirectory()) return false;
+  const char* name = shortName();
+  return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0;
+}
+
+// ---------------------------------------------------------------- CDosFile
+
+CDosFile::CDosFile() : record_(new uint8_t[kRecordBlockSize]()), ownsRecord_(1) {}
+
+CDosFile::CDosFile(uint8_t* record) : record_(record), ownsRecord_(0) {}
+
+CDosFile::~CDosFile() {
+  if (ownsRecord_) delete[] record_;
+}
+
+CObjectBase* CDosFile::clone() {
+  CDosFile* copy = new CDosFile();
+  std::memcpy(copy->record_, record_, dos::kFindRecordSize);
+  return copy;
+}
+
+const char* CDosFile::shortName() const {
+  return reinterpret_cast<const char*>(record_ + dos::kFindNameOffset);
+}
+const char* CDosFile::longName() const { return shortName(); }
+unsigned CDosFile::isArchive() const { return record_[dos::kFindAttributeOffset] & dos::kAttrArchive; }
+unsigned CDosFile::isDirectory() const { return record_[dos::kFindAttributeOffset] & dos::kAttrDirectory; }
+unsigned CDosFile::isHidden() const { return record_[dos::kFindAttributeOffset] & dos::kAttrHidden; }
+unsigned CDosFile::isSystem() const { return record_[dos::kFindAttributeOffset] & dos::kAttrSystem; }
+unsigned CDosFile::isReadOnly() const { return record_[dos::kFindAttributeOffset] & dos::kAttrReadOnly; }
+// The record's size field has 32 bits; the file view keeps the upper word in
+// the search state.
+uint32_t CDosFile::sizeHigh() const { return readLe32(record_ + dos::kFindSizeHighOffset); }
+uint32_t CDosFile::size() const { return readLe32(record_ + dos::kFindSizeOffset); }
+
+void CDosFile::setSize(uint64_t value) {
+  writeLe32(record_ + dos::kFindSizeOffset, static_cast<uint32_t>(value));
+  writeLe32(record_ + dos::kFindSizeHighOffset, static_cast<uint32_t>(value >> 32));
+}
+
+CDateTime CDosFile::dateTime() const {
+  return CDateTime(readLe16(record_ + dos::kFindTimeOffset), readLe16(record_ + dos::kFindDateOffset));
+}
+
+bool CDosFile::isLink() const { return (record_[dos::kFindFlagsOffset] & dos::kFindFlagLink) != 0; }
+
+// ---------------------------------------------------------------- CVfatFile
+
+CVfatFile::CVfatFile() : record_(new VfatFileRecord()) { record_->longName = record_->shortName; }
+
+CVfatFile::~CVfatFile() {
+  if (record_->longName != record_->shortName) delete[] record_->longName;
+  delete record_;
+}
+
+void CVfatFile::fillFromFind(uint16_t handle, const uint8_t* findRecord) {
+  if (record_->longName != record_->shortName) delete[] record_->longName;
+  record_->searchHandle = handle;
+  record_->attributes = readLe32(findRecord + dos::kLongFindAttributesOffset);
+  record_->packedDateTime = readLe32(findRecord + dos::kLongFindWriteTimeOffset);
+  record_->sizeHigh = readLe32(findRecord + dos::kLongFindSizeHighOffset);
+  record_->sizeLow = readLe32(findRecord + dos::kLongFindSizeLowOffset);
+  const char* longField = reinterpret_cast<const char*>(findRecord + dos::kLongFindLongNameOffset);
+  const char* shortField = reinterpret_cast<const char*>(findRecord + dos::kLongFindShortNameOffset);
+  // An empty short-name field says that the long name is itself the 8.3 name.
+  std::memcpy(record_->shortName, shortField[0] ? shortField : longField, sizeof record_->shortName);
+  record_->shortName[sizeof record_->shortName - 1] = 0;
+  const size_t longLength = strnlen(longField, 260);
+  if (std::strlen(record_->shortName) == longLength &&
+      std::memcmp(record_->shortName, longField, longLength) == 0) {
+    record_->longName = record_->shortName;
+  } else {
+    record_->longName = new char[longLength + 1];
+    std::memcpy(record_->longName, longField, longLength);
+    record_->longName[longLength] = 0;
+  }
+}
+
+bool CVfatFile::isValid() const { return record_->shortName[0] != 0; }
+
+CObjectBase* CVfatFile::clone() {
+  CVfatFile* copy = new CVfatFile();
+  *copy->record_ = *record_;
+  if (record_->longName == record_->shortName) {
+    copy->record_->longName = copy->record_->shortName;
+  } else {
+    const size_t length = std::strlen(record_->longName);
+    copy->record_->longName = new char[length + 1];
+    std::memcpy(copy->record_->longName, record_->longName, length + 1);
+  }
+  return copy;
+}
+
+const char* CVfatFile::shortName() const { return record_->shortName; }
+const char* CVfatFile::longName() const { return record_->longName; }
+unsigned CVfatFile::isArchive() const { return record_->attributes & dos::kAttrArchive; }
+unsigned CVfatFile::isDirectory() const { return record_->attributes & dos::kAttrDirectory; }
+unsigned CVfatFile::isHidden() const { return record_->attributes & dos::kAttrHidden; }
+unsigned CVfatFile::isSystem() const { return record_->attributes & dos::kAttrSystem; }
+unsigned CVfatFile::isReadOnly() const { return record_->attributes & dos::kAttrReadOnly; }
+uint32_t CVfatFile::sizeHigh() const { return record_->sizeHigh; }
+uint32_t CVfatFile::size() const { return record_->sizeLow; }
+
+void CVfatFile::setSize(uint64_t value) {
+  record_->sizeLow = static_cast<uint32_t>(value);
+  record_->sizeHigh = static_cast<uint32_t>(value >> 32);
+}
+
+CDateTime CVfatFile::dateTime() const { return CDateTime(record_->packedDateTime); }
+
+bool CVfatFile::isLink() const { return (record_->attributes & dos::kLongAttrReparsePoint) != 0; }

@@ -1,0 +1,87 @@
+// The directory search: the choice between the classic and the long-name
+// service, and the search steps of both entry classes. Every step returns a
+// new entry (or null) and leaves the entry it was called on unchanged.
+#include "lister/files/search.h"
+
+#include <cstdio>
+
+#include "lister/options/options.h"
+#include "platform/dos_services.h"
+
+namespace {
+
+// Read-only, hidden, system and directories besides normal files.
+constexpr uint8_t kClassicMask = 0x17;
+constexpr uint8_t kLongAllowed = 0x37;
+constexpr uint8_t kLongRequired = 0x00;
+
+enum class LongNames { notAsked, supported, notSupported };
+LongNames gLongNames = LongNames::notAsked;
+
+COSFile* classicFindFirst(const char* spec) {
+  CDosFile* entry = new CDosFile();
+  dos::setDiskTransferArea(entry->record());
+  if (dos::findFirst(spec, kClassicMask)) return entry;
+  delete entry;
+  return nullptr;
+}
+
+COSFile* longFindFirst(const char* spec) {
+  uint8_t record[dos::kLongFindRecordSize] = {};
+  uint16_t handle = 0;
+  if (!dos::longFindFirst(spec, kLongAllowed, kLongRequired, record, handle) || handle == 0) return nullptr;
+  CVfatFile* entry = new CVfatFile();
+  entry->fillFromFind(handle, record);
+  return entry;
+}
+
+}  // namespace
+
+bool longNameSupport(const char* drive) {
+  if (gLongNames == LongNames::notAsked) {
+    char root[8];
+    std::snprintf(root, sizeof root, "%.2s\\", drive ? drive : "");
+    uint16_t flags = 0;
+    const bool answered = dos::getVolumeInformation(root, flags);
+    gLongNames =
+        answered && (flags & dos::kLongNameSupportFlag) ? LongNames::supported : LongNames::notSupported;
+  }
+  return gLongNames == LongNames::supported;
+}
+
+COSFile* findFirstEntry(const char* spec) {
+  if (isOn(gOptions.forceDosCalls)) return classicFindFirst(spec);
+  if (longNameSupport(gOptions.driveSpec)) return longFindFirst(spec);
+  return classicFindFirst(spec);
+}
+
+COSFile* CDosFile::findFirst(const char* spec) { return classicFindFirst(spec); }
+
+// The copy carries the search state, so interleaved searches each continue
+// from their own record.
+COSFile* CDosFile::findNext(const char*) {
+  CDosFile* next = static_cast<CDosFile*>(clone());
+  dos::setDiskTransferArea(next->record());
+  if (dos::findNext()) return next;
+  delete next;
+  return nullptr;
+}
+
+COSFile* CVfatFile::findFirst(const char* spec) { return longFindFirst(spec); }
+
+COSFile* CVfatFile::findNext(const char*) {
+  uint8_t record[dos::kLongFindRecordSize] = {};
+  if (!dos::longFindNext(record_->searchHandle, record)) {
+    closeSearch();
+    return nullptr;
+  }
+  CVfatFile* next = new CVfatFile();
+  next->fillFromFind(record_->searchHandle, record);
+  return next;
+}
+
+bool CVfatFile::closeSearch() {
+  if (!dos::longFindClose(record_->searchHandle)) return false;
+  record_->searchHandle = 0;
+  return true;
+}

@@ -1,0 +1,1168 @@
+// The DOS file view over POSIX: the drive table, DOS path resolution, 8.3
+// aliases, attributes, directory snapshots and the find services of INT 21h
+// (classic and long-name), disk space, the volume label and the batch file.
+//
+// Drives. QVELDRIVES ("C=/path;D=/other,nolfn,dosattrib") is read once; Z:
+// is "/" unless QVELDRIVES maps Z. The current drive is the mapped root that
+// holds the host working directory most closely (Z: if none); its current
+// directory is the rest of the working directory, every other drive stands
+// at its root.
+//
+// 8.3 aliases (assignAliases), computed over a directory's host names in
+// ascending byte order, so an unchanged directory gives the same aliases in
+// every run:
+//   1. A host name that already is a valid upper-case 8.3 name (A-Z, 0-9 and
+//      - _ ~ { }, a base of 1-8 and an extension of 0-3) is its own alias.
+//   2. A name that converts to CP437 without loss and becomes a valid 8.3
+//      name once a-z are upper-cased (readme.txt) takes that upper-case form,
+//      unless a name before it took it already.
+//   3. Every other name gets a basis name with a numeric tail, as Windows 95
+//      does for a long name: upper-case a-z; drop spaces, then leading dots;
+//      the base is what stands before the first dot, the extension what
+//      follows the last one; every character that is not allowed above
+//      becomes '_' (so % ^ & ! ' ` ( ) @ # $ and every byte above 7Fh never
+//      reach a short name, and no batch file can misread one); base cut to 8
+//      and extension to 3; an empty base becomes "_". The tail ~1, ~2, ... is
+//      the first whose name is still free, the base cut so that base and
+//      tail fit 8 ("Annual Report 1997.doc" -> ANNUAL~1.DOC, ".profile" ->
+//      PROFIL~1). Step 2 running before step 3 is what keeps an upper-cased
+//      name and an alias from ever naming two different entries.
+//
+// Path resolution. A DOS path is a drive, components separated by '\' or
+// '/', "." and ".." applied (".." at the root stays there). A directory
+// component is matched in its parent: first the host name exactly (the
+// component converted to UTF-8), then the 8.3 aliases ignoring case, then
+// the CP437 long names exactly, then the long names ignoring the case of
+// a-z; the first host name in byte order wins each step. The aliases come
+// before the case-blind long names so that a path built from aliases always
+// resolves back to the same entries (a lossy long name such as "AB_~1" could
+// otherwise shadow another entry's alias). Resolved directories are cached by
+// their DOS path, so the walk's "parent + alias + \" costs one lookup.
+//
+// Snapshots. A directory is read once into a snapshot (host names sorted by
+// byte order, their CP437 long names and aliases, d_type); a few recent ones
+// are kept and reused while the directory's identity and change times are
+// unchanged, so the two searches of a scan share one read. Each returned
+// entry costs one fstatat relative to the snapshot's directory descriptor.
+//
+// Classic searches keep their place in the record's 21-byte state: bytes 0-3
+// the search id, 4-7 the next position, 8 the attribute mask, 16 the flags
+// and 17-20 the upper size word. The id names an entry of a bounded table
+// (pattern, mask, snapshot); a search that reaches its end leaves the table,
+// and when the table is full the least recently used search is dropped and
+// answers "no more files" from then on.
+#include "platform/dos_view.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <list>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "platform/cp437.h"
+#include "platform/dos_services.h"
+
+namespace dos {
+namespace {
+
+constexpr int kDriveCount = 26;
+constexpr size_t kRecentSnapshots = 8;
+constexpr size_t kOpenDirectoryFds = 16;
+constexpr size_t kClassicSearches = 1024;
+constexpr size_t kLongSearches = 256;
+constexpr size_t kResolvedPaths = 512;
+
+struct Drive {
+  bool mapped = false;
+  std::string root;  // host path, no trailing '/' except for "/"
+  bool longNames = true;
+  bool dosAttrib = false;
+};
+
+std::string joinHost(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
+char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+std::string upperAscii(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = upperAscii(c);
+  return out;
+}
+
+bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  return true;
+}
+
+bool isShortNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '~' || c == '{' ||
+         c == '}';
+}
+
+bool isDotName(std::string_view name) { return name == "." || name == ".."; }
+
+// ---------------------------------------------------------------- snapshots
+
+struct SnapEntry {
+  std::string host;
+  std::string longName;  // CP437
+  std::string alias;
+  unsigned char type;  // d_type
+};
+
+class Snapshot;
+void releaseFd(Snapshot* snapshot);
+int acquireFd(Snapshot* snapshot);
+
+class Snapshot {
+ public:
+  std::string hostPath;
+  int drive = 0;
+  bool isRoot = false;
+  dev_t device = 0;
+  ino_t inode = 0;
+  timespec modified{};
+  timespec changed{};
+  std::vector<SnapEntry> entries;
+  int fd = -1;
+
+  ~Snapshot() { releaseFd(this); }
+
+  int dirFd() { return fd >= 0 ? fd : acquireFd(this); }
+
+  const SnapEntry* byAlias(const std::string& upperName) {
+    if (aliasIndex_.empty() && !entries.empty()) {
+      aliasIndex_.reserve(entries.size());
+      for (uint32_t i = 0; i < entries.size(); ++i) aliasIndex_.emplace(entries[i].alias, i);
+    }
+    const auto it = aliasIndex_.find(upperName);
+    return it == aliasIndex_.end() ? nullptr : &entries[it->second];
+  }
+
+  const SnapEntry* byHost(const std::string& host) const {
+    const auto it = std::lower_bound(entries.begin(), entries.end(), host,
+                                     [](const SnapEntry& e, const std::string& h) { return e.host < h; });
+    return (it != entries.end() && it->host == host) ? &*it : nullptr;
+  }
+
+ private:
+  std::unordered_map<std::string, uint32_t> aliasIndex_;
+};
+
+using SnapshotPtr = std::shared_ptr<Snapshot>;
+
+struct ClassicSearch {
+  uint32_t id;
+  SnapshotPtr snapshot;
+  std::string pattern;
+  uint8_t mask;
+};
+
+struct LongSearch {
+  SnapshotPtr snapshot;
+  std::string pattern;
+  uint8_t allowed;
+  uint8_t required;
+  uint32_t position;
+};
+
+struct View {
+  bool loaded = false;
+  Drive drives[kDriveCount];
+  int current = kDriveCount;         // 1-based
+  std::vector<std::string> cwdHost;  // host components below the current drive's root
+  bool cwdDosKnown = false;
+  std::vector<std::string> cwdDos;  // the same in CP437, an alias where the long name is lossy
+  std::deque<SnapshotPtr> recent;
+  std::vector<Snapshot*> withFd;
+  std::unordered_map<std::string, std::string> resolved;
+  std::list<ClassicSearch> classic;  // most recently used first
+  std::unordered_map<uint32_t, std::list<ClassicSearch>::iterator> classicById;
+  uint32_t nextSearchId = 1;
+  std::unordered_map<uint16_t, LongSearch> longSearches;
+  std::deque<uint16_t> longOrder;
+  uint16_t nextHandle = 1;
+  std::vector<int> files;  // handle - 1 -> fd, -1 when closed
+  uint8_t* dta = nullptr;
+};
+
+View& state() {
+  static View* v = new View;  // lives for the run; never destroyed, so no exit-order issue
+  return *v;
+}
+
+unsigned gVolumeInformationCalls = 0;
+unsigned gDirectoryReads = 0;
+
+void releaseFd(Snapshot* snapshot) {
+  if (snapshot->fd < 0) return;
+  close(snapshot->fd);
+  snapshot->fd = -1;
+  auto& list = state().withFd;
+  list.erase(std::remove(list.begin(), list.end(), snapshot), list.end());
+}
+
+int acquireFd(Snapshot* snapshot) {
+  const int fd = open(snapshot->hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return -1;
+  auto& list = state().withFd;
+  if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
+  snapshot->fd = fd;
+  list.push_back(snapshot);
+  return fd;
+}
+
+// ---------------------------------------------------------------- drive table
+
+std::string canonicalRoot(const std::string& path) {
+  char buffer[PATH_MAX];
+  std::string root = realpath(path.c_str(), buffer) ? std::string(buffer) : path;
+  while (root.size() > 1 && root.back() == '/') root.pop_back();
+  return root;
+}
+
+void splitHost(const std::string& path, std::vector<std::string>& out) {
+  size_t pos = 0;
+  while (pos < path.size()) {
+    size_t next = path.find('/', pos);
+    if (next == std::string::npos) next = path.size();
+    if (next > pos) out.push_back(path.substr(pos, next - pos));
+    pos = next + 1;
+  }
+}
+
+void loadDrives(View& v) {
+  v.loaded = true;
+  v.drives[25] = {true, "/", true, false};
+  if (const char* spec = std::getenv("QVELDRIVES")) {
+    std::string text(spec);
+    size_t pos = 0;
+    while (pos <= text.size()) {
+      size_t end = text.find(';', pos);
+      if (end == std::string::npos) end = text.size();
+      const std::string item = text.substr(pos, end - pos);
+      pos = end + 1;
+      if (item.size() < 3 || item[1] != '=') continue;
+      const char letter = upperAscii(item[0]);
+      if (letter < 'A' || letter > 'Z') continue;
+      Drive drive;
+      drive.mapped = true;
+      std::string rest = item.substr(2);
+      size_t comma = rest.find(',');
+      std::string path = rest.substr(0, comma);
+      while (comma != std::string::npos) {
+        size_t next = rest.find(',', comma + 1);
+        const std::string option =
+            rest.substr(comma + 1, next == std::string::npos ? next : next - comma - 1);
+        if (option == "nolfn") drive.longNames = false;
+        if (option == "dosattrib") drive.dosAttrib = true;
+        comma = next;
+      }
+      if (path.empty()) continue;
+      drive.root = canonicalRoot(path);
+      v.drives[letter - 'A'] = drive;
+    }
+  }
+  char cwd[PATH_MAX];
+  const std::string host = getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string("/");
+  size_t best = 0;
+  v.current = 26;
+  for (int i = 0; i < kDriveCount; ++i) {
+    const Drive& d = v.drives[i];
+    if (!d.mapped) continue;
+    const bool inside = d.root == "/" || host == d.root ||
+                        (host.compare(0, d.root.size(), d.root) == 0 && host.size() > d.root.size() &&
+                         host[d.root.size()] == '/');
+    if (inside && d.root.size() + 1 > best) {
+      best = d.root.size() + 1;
+      v.current = i + 1;
+    }
+  }
+  const Drive& cur = v.drives[v.current - 1];
+  if (cur.mapped && cur.root != "/" && host.size() > cur.root.size())
+    splitHost(host.substr(cur.root.size()), v.cwdHost);
+  else if (cur.mapped && cur.root == "/")
+    splitHost(host, v.cwdHost);
+}
+
+View& loaded() {
+  View& v = state();
+  if (!v.loaded) loadDrives(v);
+  return v;
+}
+
+const Drive* driveOf(int number) {
+  View& v = loaded();
+  if (number < 1 || number > kDriveCount || !v.drives[number - 1].mapped) return nullptr;
+  return &v.drives[number - 1];
+}
+
+int driveFromLetter(char c) {
+  c = upperAscii(c);
+  return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
+}
+
+// ---------------------------------------------------------------- aliases
+
+std::string basisChars(std::string_view part, size_t limit) {
+  std::string out;
+  for (const char c : part) {
+    if (out.size() == limit) break;
+    const char u = upperAscii(c);
+    out.push_back(isShortNameChar(u) ? u : '_');
+  }
+  return out;
+}
+
+SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
+  const int fd = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st;
+  const int listFd = dup(fd);
+  DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
+  if (!dir || fstat(fd, &st) != 0) {
+    if (dir)
+      closedir(dir);
+    else if (listFd >= 0)
+      close(listFd);
+    close(fd);
+    return nullptr;
+  }
+  ++gDirectoryReads;
+  auto snapshot = std::make_shared<Snapshot>();
+  snapshot->hostPath = hostPath;
+  snapshot->drive = drive;
+  snapshot->isRoot = hostPath == state().drives[drive - 1].root;
+  snapshot->device = st.st_dev;
+  snapshot->inode = st.st_ino;
+  snapshot->modified = st.st_mtim;
+  snapshot->changed = st.st_ctim;
+  while (const dirent* d = readdir(dir)) {
+    if (isDotName(d->d_name)) continue;
+    snapshot->entries.push_back({d->d_name, {}, {}, d->d_type});
+  }
+  closedir(dir);
+  std::sort(snapshot->entries.begin(), snapshot->entries.end(),
+            [](const SnapEntry& a, const SnapEntry& b) { return a.host < b.host; });
+  std::vector<std::string> names;
+  names.reserve(snapshot->entries.size());
+  for (const SnapEntry& e : snapshot->entries) names.push_back(e.host);
+  std::vector<std::string> aliases = view::assignAliases(names);
+  for (size_t i = 0; i < snapshot->entries.size(); ++i) {
+    snapshot->entries[i].longName = cp437::fromHost(snapshot->entries[i].host);
+    snapshot->entries[i].alias = std::move(aliases[i]);
+  }
+  auto& list = state().withFd;
+  if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
+  snapshot->fd = fd;
+  list.push_back(snapshot.get());
+  return snapshot;
+}
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
+  View& v = loaded();
+  struct stat st;
+  if (stat(hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+  for (auto it = v.recent.begin(); it != v.recent.end(); ++it) {
+    const Snapshot& s = **it;
+    if (s.drive == drive && s.hostPath == hostPath && s.device == st.st_dev && s.inode == st.st_ino &&
+        sameTime(s.modified, st.st_mtim) && sameTime(s.changed, st.st_ctim)) {
+      SnapshotPtr found = *it;
+      v.recent.erase(it);
+      v.recent.push_front(found);
+      return found;
+    }
+  }
+  SnapshotPtr fresh = readSnapshot(drive, hostPath);
+  if (!fresh) return nullptr;
+  v.recent.push_front(fresh);
+  if (v.recent.size() > kRecentSnapshots) v.recent.pop_back();
+  return fresh;
+}
+
+// ---------------------------------------------------------------- paths
+
+struct DosPath {
+  int drive = 0;
+  std::vector<std::string> components;  // absolute, "." and ".." applied
+  bool trailingSeparator = false;
+};
+
+const std::vector<std::string>& currentDosComponents();
+
+// Turns a DOS path into its absolute components. With keepLast, the last
+// component is a search pattern and stays as typed.
+bool parseDosPath(const char* text, bool keepLast, DosPath& out) {
+  View& v = loaded();
+  std::string_view s(text ? text : "");
+  out = DosPath();
+  if (s.size() >= 2 && s[1] == ':') {
+    out.drive = driveFromLetter(s[0]);
+    if (!out.drive) return false;
+    s.remove_prefix(2);
+  } else {
+    out.drive = v.current;
+  }
+  std::vector<std::string> parts;
+  size_t pos = 0;
+  while (pos < s.size()) {
+    size_t next = s.find_first_of("\\/", pos);
+    if (next == std::string_view::npos) next = s.size();
+    if (next > pos) parts.emplace_back(s.substr(pos, next - pos));
+    pos = next + 1;
+  }
+  out.trailingSeparator = !s.empty() && (s.back() == '\\' || s.back() == '/');
+  const bool absolute = !s.empty() && (s.front() == '\\' || s.front() == '/');
+  if (!absolute && out.drive == v.current && v.drives[v.current - 1].mapped)
+    out.components = currentDosComponents();
+  for (size_t i = 0; i < parts.size(); ++i) {
+    const bool last = i + 1 == parts.size() && !out.trailingSeparator;
+    if (keepLast && last) {
+      out.components.push_back(parts[i]);
+    } else if (parts[i] == ".") {
+    } else if (parts[i] == "..") {
+      if (!out.components.empty()) out.components.pop_back();
+    } else {
+      out.components.push_back(parts[i]);
+    }
+  }
+  return true;
+}
+
+// The host name in parentHost that a DOS component names, and its entry in
+// the parent's snapshot where one was needed.
+bool matchComponent(int drive, const std::string& parentHost, const std::string& component,
+                    std::string& host) {
+  const std::string exact = cp437::toUtf8(component);
+  struct stat st;
+  if (exact.find('/') == std::string::npos && lstat(joinHost(parentHost, exact).c_str(), &st) == 0) {
+    host = exact;
+    return true;
+  }
+  SnapshotPtr snapshot = snapshotOf(drive, parentHost);
+  if (!snapshot) return false;
+  if (const SnapEntry* e = snapshot->byAlias(upperAscii(component))) {
+    host = e->host;
+    return true;
+  }
+  for (const SnapEntry& e : snapshot->entries)
+    if (e.longName == component) {
+      host = e.host;
+      return true;
+    }
+  for (const SnapEntry& e : snapshot->entries)
+    if (equalsIgnoringCase(e.longName, component)) {
+      host = e.host;
+      return true;
+    }
+  return false;
+}
+
+// The host directory of the first count components.
+bool resolveDir(int drive, const std::vector<std::string>& components, size_t count, std::string& host) {
+  View& v = loaded();
+  const Drive* d = driveOf(drive);
+  if (!d) return false;
+  if (count == 0) {
+    host = d->root;
+    return true;
+  }
+  std::string key(1, static_cast<char>('A' + drive - 1));
+  for (size_t i = 0; i < count; ++i) key += "\\" + components[i];
+  if (const auto it = v.resolved.find(key); it != v.resolved.end()) {
+    host = it->second;
+    return true;
+  }
+  std::string parent, name;
+  if (!resolveDir(drive, components, count - 1, parent)) return false;
+  if (!matchComponent(drive, parent, components[count - 1], name)) return false;
+  host = joinHost(parent, name);
+  struct stat st;
+  if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (v.resolved.size() >= kResolvedPaths) v.resolved.clear();
+  v.resolved.emplace(key, host);
+  return true;
+}
+
+const std::vector<std::string>& currentDosComponents() {
+  View& v = state();
+  if (v.cwdDosKnown) return v.cwdDos;
+  v.cwdDosKnown = true;
+  std::string host = v.drives[v.current - 1].root;
+  for (const std::string& part : v.cwdHost) {
+    std::string name = cp437::fromHost(part);
+    if (!cp437::convertsLosslessly(part)) {
+      // A lossy long name might name a sibling; the alias cannot.
+      SnapshotPtr snapshot = snapshotOf(v.current, host);
+      if (const SnapEntry* e = snapshot ? snapshot->byHost(part) : nullptr) name = e->alias;
+    }
+    v.cwdDos.push_back(name);
+    host = joinHost(host, part);
+  }
+  return v.cwdDos;
+}
+
+// ---------------------------------------------------------------- entries
+
+struct Found {
+  uint8_t attributes = 0;
+  bool link = false;
+  uint32_t packedTime = 0;
+  uint64_t size = 0;
+  std::string longName;
+  std::string alias;
+};
+
+uint8_t attributesOf(const struct stat& st, std::string_view name) {
+  uint8_t a = 0;
+  if (S_ISDIR(st.st_mode))
+    a |= kAttrDirectory;
+  else if (S_ISREG(st.st_mode))
+    a |= kAttrArchive;
+  else
+    a |= kAttrSystem;
+  if (!(st.st_mode & S_IWUSR)) a |= kAttrReadOnly;
+  if (!name.empty() && name[0] == '.' && !isDotName(name)) a |= kAttrHidden;
+  return a;
+}
+
+void fillFromStat(const struct stat& st, Found& out) {
+  out.packedTime = view::packDosTime(st.st_mtim.tv_sec);
+  out.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+}
+
+bool statDot(Snapshot& snapshot, bool parent, Found& out) {
+  const int fd = snapshot.dirFd();
+  struct stat st;
+  if (fd < 0 || fstatat(fd, parent ? ".." : ".", &st, 0) != 0) return false;
+  out.longName = out.alias = parent ? ".." : ".";
+  out.attributes = attributesOf(st, out.longName);
+  out.link = false;
+  fillFromStat(st, out);
+  out.size = 0;
+  return true;
+}
+
+bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
+  const int fd = snapshot.dirFd();
+  if (fd < 0) return false;
+  struct stat st;
+  bool link = entry.type == DT_LNK;
+  if (entry.type == DT_UNKNOWN) {
+    if (fstatat(fd, entry.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    link = S_ISLNK(st.st_mode);
+  }
+  if (fstatat(fd, entry.host.c_str(), &st, 0) != 0) {
+    // A dangling link is a file of size 0; an entry that vanished since the
+    // directory was read is simply not returned.
+    if (!link || fstatat(fd, entry.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    st.st_mode = S_IFREG | (st.st_mode & 07777);
+    st.st_size = 0;
+  }
+  out.attributes = attributesOf(st, entry.longName);
+  if (state().drives[snapshot.drive - 1].dosAttrib) {
+    uint8_t value[256];
+    const ssize_t n =
+        getxattr(joinHost(snapshot.hostPath, entry.host).c_str(), "user.DOSATTRIB", value, sizeof value);
+    uint8_t stored;
+    if (n > 0 && view::decodeDosAttrib(value, static_cast<size_t>(n), stored)) {
+      constexpr uint8_t kStoredBits = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
+      out.attributes = static_cast<uint8_t>((out.attributes & ~kStoredBits) | (stored & kStoredBits));
+    }
+  }
+  out.link = link;
+  fillFromStat(st, out);
+  out.longName = entry.longName;
+  out.alias = entry.alias;
+  return true;
+}
+
+// From position on, the next entry whose names pass nameMatches and whose
+// attributes pass attributesPass; position is left after it.
+template <class NameTest, class AttributeTest>
+bool nextMatch(Snapshot& snapshot, uint32_t& position, NameTest nameMatches, AttributeTest attributesPass,
+               Found& out) {
+  const uint32_t dots = snapshot.isRoot ? 0 : 2;
+  const uint64_t end = dots + snapshot.entries.size();
+  while (position < end) {
+    const uint32_t at = position++;
+    if (at < dots) {
+      const char* name = at == 0 ? "." : "..";
+      if (!nameMatches(name, name) || !statDot(snapshot, at == 1, out)) continue;
+    } else {
+      const SnapEntry& e = snapshot.entries[at - dots];
+      if (!nameMatches(e.longName, e.alias) || !statEntry(snapshot, e, out)) continue;
+    }
+    if (attributesPass(out.attributes)) return true;
+  }
+  return false;
+}
+
+struct Spec {
+  int drive;
+  std::string dirHost;
+  std::string pattern;
+  bool root;
+};
+
+bool parseSpec(const char* text, Spec& out) {
+  DosPath path;
+  if (!parseDosPath(text, true, path) || path.trailingSeparator || path.components.empty()) return false;
+  out.drive = path.drive;
+  out.pattern = path.components.back();
+  path.components.pop_back();
+  out.root = path.components.empty();
+  return resolveDir(path.drive, path.components, path.components.size(), out.dirHost);
+}
+
+void put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+void put32(uint8_t* p, uint32_t v) {
+  put16(p, static_cast<uint16_t>(v));
+  put16(p + 2, static_cast<uint16_t>(v >> 16));
+}
+uint32_t get32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+
+void copyName(uint8_t* dest, const std::string& name, size_t capacity) {
+  const size_t n = std::min(name.size(), capacity - 1);
+  std::memcpy(dest, name.data(), n);
+  dest[n] = 0;
+}
+
+void fillClassic(uint8_t* record, uint32_t id, uint32_t position, uint8_t mask, const Found& f) {
+  std::memset(record, 0, kFindRecordSize);
+  put32(record, id);
+  put32(record + 4, position);
+  record[8] = mask;
+  record[kFindFlagsOffset] = f.link ? kFindFlagLink : 0;
+  put32(record + kFindSizeHighOffset, static_cast<uint32_t>(f.size >> 32));
+  record[kFindAttributeOffset] = f.attributes;
+  put16(record + kFindTimeOffset, static_cast<uint16_t>(f.packedTime));
+  put16(record + kFindDateOffset, static_cast<uint16_t>(f.packedTime >> 16));
+  put32(record + kFindSizeOffset, static_cast<uint32_t>(f.size));
+  copyName(record + kFindNameOffset, f.alias, 13);
+}
+
+void fillLong(uint8_t* record, const Found& f) {
+  std::memset(record, 0, kLongFindRecordSize);
+  put32(record + kLongFindAttributesOffset, f.attributes | (f.link ? kLongAttrReparsePoint : 0));
+  put32(record + kLongFindWriteTimeOffset, f.packedTime);
+  put32(record + kLongFindSizeHighOffset, static_cast<uint32_t>(f.size >> 32));
+  put32(record + kLongFindSizeLowOffset, static_cast<uint32_t>(f.size));
+  copyName(record + kLongFindLongNameOffset, f.longName, 260);
+  if (f.alias != f.longName) copyName(record + kLongFindShortNameOffset, f.alias, 14);
+}
+
+bool classicAttributesPass(uint8_t attributes, uint8_t mask) {
+  return (attributes & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~mask) == 0;
+}
+
+bool volumeLabel(int drive, std::string& label) {
+  const Drive* d = driveOf(drive);
+  struct stat root;
+  if (!d || stat(d->root.c_str(), &root) != 0) return false;
+  DIR* dir = opendir("/dev/disk/by-label");
+  if (!dir) return false;
+  bool found = false;
+  while (const dirent* e = readdir(dir)) {
+    if (isDotName(e->d_name)) continue;
+    struct stat st;
+    if (fstatat(dirfd(dir), e->d_name, &st, 0) != 0 || !S_ISBLK(st.st_mode) || st.st_rdev != root.st_dev)
+      continue;
+    label = cp437::fromHost(view::unescapeUdevLabel(e->d_name));
+    found = true;
+    break;
+  }
+  closedir(dir);
+  return found;
+}
+
+}  // namespace
+
+// ---------------------------------------------------------------- the services
+
+void setDiskTransferArea(uint8_t* record) { state().dta = record; }
+
+bool findFirst(const char* spec, uint8_t attributeMask) {
+  View& v = loaded();
+  uint8_t* record = v.dta;
+  Spec s;
+  if (!record || !parseSpec(spec, s)) return false;
+  if (attributeMask == kAttrVolume) {
+    // Only the root holds the label entry; it is the whole search.
+    std::string label;
+    if (!s.root || !volumeLabel(s.drive, label)) return false;
+    Found f;
+    f.attributes = kAttrVolume;
+    f.alias = f.longName = view::dosLabelForm(label);
+    fillClassic(record, 0, 0, attributeMask, f);
+    return true;
+  }
+  SnapshotPtr snapshot = snapshotOf(s.drive, s.dirHost);
+  if (!snapshot) return false;
+  uint32_t position = 0;
+  Found f;
+  const std::string& pattern = s.pattern;
+  const auto names = [&](const std::string&, const std::string& alias) {
+    return view::matchesClassic(pattern, alias);
+  };
+  const auto attributes = [&](uint8_t a) { return classicAttributesPass(a, attributeMask); };
+  if (!nextMatch(*snapshot, position, names, attributes, f)) return false;
+  uint32_t id = v.nextSearchId++;
+  if (id == 0) id = v.nextSearchId++;
+  if (v.classic.size() >= kClassicSearches) {
+    v.classicById.erase(v.classic.back().id);
+    v.classic.pop_back();
+  }
+  v.classic.push_front({id, snapshot, pattern, attributeMask});
+  v.classicById[id] = v.classic.begin();
+  fillClassic(record, id, position, attributeMask, f);
+  return true;
+}
+
+bool findNext() {
+  View& v = loaded();
+  uint8_t* record = v.dta;
+  if (!record) return false;
+  const auto it = v.classicById.find(get32(record));
+  if (it == v.classicById.end()) return false;
+  v.classic.splice(v.classic.begin(), v.classic, it->second);
+  ClassicSearch& search = *it->second;
+  uint32_t position = get32(record + 4);
+  Found f;
+  const auto names = [&](const std::string&, const std::string& alias) {
+    return view::matchesClassic(search.pattern, alias);
+  };
+  const uint8_t mask = search.mask;
+  const auto attributes = [&](uint8_t a) { return classicAttributesPass(a, mask); };
+  if (!nextMatch(*search.snapshot, position, names, attributes, f)) {
+    v.classic.erase(it->second);
+    v.classicById.erase(it);
+    return false;
+  }
+  fillClassic(record, search.id, position, mask, f);
+  return true;
+}
+
+bool getVolumeInformation(const char* rootName, uint16_t& fileSystemFlags) {
+  ++gVolumeInformationCalls;
+  if (!rootName || !rootName[0] || rootName[1] != ':') return false;
+  const Drive* d = driveOf(driveFromLetter(rootName[0]));
+  if (!d || !d->longNames) return false;
+  fileSystemFlags = kLongNameSupportFlag;
+  return true;
+}
+
+bool longFindFirst(const char* spec, uint8_t allowedAttributes, uint8_t requiredAttributes, uint8_t* record,
+                   uint16_t& handle) {
+  View& v = loaded();
+  Spec s;
+  if (!record || !parseSpec(spec, s)) return false;
+  SnapshotPtr snapshot = snapshotOf(s.drive, s.dirHost);
+  if (!snapshot) return false;
+  LongSearch search{snapshot, s.pattern, allowedAttributes, requiredAttributes, 0};
+  Found f;
+  const auto names = [&](const std::string& name, const std::string& alias) {
+    return view::matchesLong(search.pattern, name) || view::matchesLong(search.pattern, alias);
+  };
+  const auto attributes = [&](uint8_t a) {
+    return (a & ~allowedAttributes & (kAttrHidden | kAttrSystem | kAttrDirectory)) == 0 &&
+           (a & requiredAttributes) == requiredAttributes;
+  };
+  if (!nextMatch(*snapshot, search.position, names, attributes, f)) return false;
+  if (v.longSearches.size() >= kLongSearches) {
+    // A program that never closes its searches loses the oldest, not the run.
+    v.longSearches.erase(v.longOrder.front());
+    v.longOrder.pop_front();
+  }
+  while (v.nextHandle == 0 || v.longSearches.count(v.nextHandle)) ++v.nextHandle;
+  handle = v.nextHandle++;
+  v.longSearches.emplace(handle, std::move(search));
+  v.longOrder.push_back(handle);
+  fillLong(record, f);
+  return true;
+}
+
+bool longFindNext(uint16_t handle, uint8_t* record) {
+  View& v = loaded();
+  const auto it = v.longSearches.find(handle);
+  if (it == v.longSearches.end() || !record) return false;
+  LongSearch& search = it->second;
+  Found f;
+  const auto names = [&](const std::string& name, const std::string& alias) {
+    return view::matchesLong(search.pattern, name) || view::matchesLong(search.pattern, alias);
+  };
+  const auto attributes = [&](uint8_t a) {
+    return (a & ~search.allowed & (kAttrHidden | kAttrSystem | kAttrDirectory)) == 0 &&
+           (a & search.required) == search.required;
+  };
+  if (!nextMatch(*search.snapshot, search.position, names, attributes, f)) return false;
+  fillLong(record, f);
+  return true;
+}
+
+bool longFindClose(uint16_t handle) {
+  View& v = loaded();
+  if (!v.longSearches.erase(handle)) return false;
+  v.longOrder.erase(std::remove(v.longOrder.begin(), v.longOrder.end(), handle), v.longOrder.end());
+  return true;
+}
+
+bool getDiskFreeSpace(int driveNumber, DiskSpace& space) {
+  const Drive* d = driveOf(driveNumber);
+  struct statvfs fs;
+  if (!d || statvfs(d->root.c_str(), &fs) != 0) return false;
+  space.freeBytes = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
+  space.totalBytes = static_cast<uint64_t>(fs.f_blocks) * fs.f_frsize;
+  return true;
+}
+
+int currentDrive() { return loaded().current; }
+
+bool currentDirectory(int driveNumber, char* out, size_t outSize) {
+  View& v = loaded();
+  if (!driveOf(driveNumber) || !out || outSize == 0) return false;
+  std::string text = "\\";
+  if (driveNumber == v.current) {
+    const auto& parts = currentDosComponents();
+    for (size_t i = 0; i < parts.size(); ++i) text += (i ? "\\" : "") + parts[i];
+  }
+  if (text.size() >= outSize) return false;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return true;
+}
+
+bool fullPath(const char* path, char* out, size_t outSize) {
+  DosPath p;
+  if (!out || outSize == 0 || !parseDosPath(path, false, p)) return false;
+  const auto compose = [&](const std::vector<std::string>& parts) {
+    std::string text(1, static_cast<char>('A' + p.drive - 1));
+    text += ":\\";
+    for (size_t i = 0; i < parts.size(); ++i) text += (i ? "\\" : "") + parts[i];
+    if (p.trailingSeparator && !parts.empty()) text += "\\";
+    return text;
+  };
+  std::string text = compose(p.components);
+  if (text.size() >= outSize) {
+    // Too long: the same path in 8.3 names, as far as it exists.
+    std::vector<std::string> shortParts = p.components;
+    std::string host;
+    for (size_t i = 0; i < shortParts.size(); ++i) {
+      std::string name;
+      if (!resolveDir(p.drive, p.components, i, host) ||
+          !matchComponent(p.drive, host, p.components[i], name))
+        break;
+      SnapshotPtr snapshot = snapshotOf(p.drive, host);
+      if (const SnapEntry* e = snapshot ? snapshot->byHost(name) : nullptr) shortParts[i] = e->alias;
+    }
+    text = compose(shortParts);
+    if (text.size() >= outSize) return false;
+  }
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return true;
+}
+
+int createFile(const char* path) {
+  View& v = loaded();
+  DosPath p;
+  if (!parseDosPath(path, false, p) || p.trailingSeparator || p.components.empty()) return -1;
+  const std::string& last = p.components.back();
+  if (last.find_first_of("*?") != std::string::npos) return -1;
+  std::string dir;
+  if (!resolveDir(p.drive, p.components, p.components.size() - 1, dir)) return -1;
+  std::string name;
+  if (!matchComponent(p.drive, dir, last, name)) name = cp437::toUtf8(last);
+  const std::string host = joinHost(dir, name);
+  struct stat st;
+  // Read-only files refuse to be overwritten, as under DOS, even for root.
+  if (stat(host.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) return -1;
+  const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (fd < 0) return -1;
+  for (size_t i = 0; i < v.files.size(); ++i)
+    if (v.files[i] < 0) {
+      v.files[i] = fd;
+      return static_cast<int>(i + 1);
+    }
+  v.files.push_back(fd);
+  return static_cast<int>(v.files.size());
+}
+
+bool writeFile(int handle, const char* data, size_t size) {
+  View& v = state();
+  if (handle < 1 || static_cast<size_t>(handle) > v.files.size() || v.files[handle - 1] < 0) return false;
+  const int fd = v.files[handle - 1];
+  while (size > 0) {
+    const ssize_t n = write(fd, data, size);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return false;
+    data += n;
+    size -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+void closeFile(int handle) {
+  View& v = state();
+  if (handle < 1 || static_cast<size_t>(handle) > v.files.size() || v.files[handle - 1] < 0) return;
+  close(v.files[handle - 1]);
+  v.files[handle - 1] = -1;
+}
+
+// ---------------------------------------------------------------- rules
+
+namespace view {
+
+void reload() {
+  View& v = state();
+  v.classic.clear();
+  v.classicById.clear();
+  v.longSearches.clear();
+  v.longOrder.clear();
+  v.recent.clear();
+  v.resolved.clear();
+  v.cwdHost.clear();
+  v.cwdDos.clear();
+  v.cwdDosKnown = false;
+  for (Drive& d : v.drives) d = Drive();
+  loadDrives(v);
+}
+
+unsigned volumeInformationCalls() { return gVolumeInformationCalls; }
+unsigned directoryReads() { return gDirectoryReads; }
+
+bool isValidShortName(std::string_view name) {
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8) return false;
+  if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
+  return std::all_of(base.begin(), base.end(), isShortNameChar) &&
+         std::all_of(ext.begin(), ext.end(), isShortNameChar);
+}
+
+std::vector<std::string> assignAliases(const std::vector<std::string>& hostNames) {
+  const size_t n = hostNames.size();
+  std::vector<std::string> aliases(n);
+  std::unordered_set<std::string> taken;
+  taken.reserve(n * 2);
+  for (size_t i = 0; i < n; ++i)
+    if (isValidShortName(hostNames[i])) {
+      aliases[i] = hostNames[i];
+      taken.insert(aliases[i]);
+    }
+  for (size_t i = 0; i < n; ++i) {
+    if (!aliases[i].empty() || !cp437::convertsLosslessly(hostNames[i])) continue;
+    std::string upper = upperAscii(cp437::fromHost(hostNames[i]));
+    if (isValidShortName(upper) && taken.insert(upper).second) aliases[i] = std::move(upper);
+  }
+  // The next tail to try for each basis name, so that many names sharing one
+  // basis stay linear.
+  std::unordered_map<std::string, unsigned> nextTail;
+  for (size_t i = 0; i < n; ++i) {
+    if (!aliases[i].empty()) continue;
+    std::string name;
+    for (const char c : cp437::fromHost(hostNames[i]))
+      if (c != ' ') name.push_back(c);
+    name.erase(0,
+               name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
+    const size_t first = name.find('.');
+    const size_t last = name.rfind('.');
+    std::string base = basisChars(std::string_view(name).substr(0, first), 8);
+    const std::string ext =
+        last == std::string::npos ? std::string() : basisChars(std::string_view(name).substr(last + 1), 3);
+    if (base.empty()) base = "_";
+    const std::string key = base + "." + ext;
+    unsigned& tail = nextTail.try_emplace(key, 1).first->second;
+    for (;; ++tail) {
+      const std::string tailText = "~" + std::to_string(tail);
+      std::string candidate = base.substr(0, 8 - tailText.size()) + tailText;
+      if (!ext.empty()) candidate += "." + ext;
+      if (taken.insert(candidate).second) {
+        aliases[i] = std::move(candidate);
+        ++tail;
+        break;
+      }
+    }
+  }
+  return aliases;
+}
+
+namespace {
+
+// The 11-character FCB form of a name or a pattern: '*' fills the rest of
+// its part with '?', the parts padded with spaces, a-z upper-cased.
+void toFcb(std::string_view name, char out[11]) {
+  std::memset(out, ' ', 11);
+  const size_t dot = name.rfind('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  const auto fill = [](std::string_view part, char* dest, size_t width) {
+    for (size_t i = 0; i < part.size() && i < width; ++i) {
+      if (part[i] == '*') {
+        std::memset(dest + i, '?', width - i);
+        return;
+      }
+      dest[i] = upperAscii(part[i]);
+    }
+  };
+  fill(base, out, 8);
+  fill(ext, out + 8, 3);
+}
+
+bool globMatch(std::string_view p, std::string_view s) {
+  size_t pi = 0, si = 0, starP = std::string_view::npos, starS = 0;
+  while (si < s.size()) {
+    if (pi < p.size() && (p[pi] == '?' || upperAscii(p[pi]) == upperAscii(s[si]))) {
+      ++pi;
+      ++si;
+    } else if (pi < p.size() && p[pi] == '*') {
+      starP = pi++;
+      starS = si;
+    } else if (starP != std::string_view::npos) {
+      pi = starP + 1;
+      si = ++starS;
+    } else {
+      return false;
+    }
+  }
+  while (pi < p.size() && p[pi] == '*') ++pi;
+  return pi == p.size();
+}
+
+}  // namespace
+
+bool matchesClassic(std::string_view pattern, std::string_view shortName) {
+  if (pattern.empty()) return false;
+  char p[11];
+  toFcb(pattern, p);
+  if (isDotName(shortName)) {
+    // "." and ".." answer to the name itself and to any all-wildcard name part.
+    return pattern == shortName || std::all_of(p, p + 8, [](char c) { return c == '?'; });
+  }
+  char n[11];
+  toFcb(shortName, n);
+  for (int i = 0; i < 11; ++i)
+    if (p[i] != '?' && p[i] != n[i]) return false;
+  return true;
+}
+
+bool matchesLong(std::string_view pattern, std::string_view name) {
+  if (pattern.empty()) return false;
+  if (pattern == "*.*" || globMatch(pattern, name)) return true;
+  // As under Windows, "NAME.*" also finds NAME without an extension.
+  return pattern.size() >= 2 && pattern.substr(pattern.size() - 2) == ".*" &&
+         name.find('.') == std::string_view::npos && globMatch(pattern.substr(0, pattern.size() - 2), name);
+}
+
+uint32_t packDosTime(time_t when) {
+  constexpr uint32_t kEarliest = (((0u << 9) | (1u << 5) | 1u) << 16);
+  constexpr uint32_t kLatest = (((127u << 9) | (12u << 5) | 31u) << 16) | ((23u << 11) | (59u << 5) | 29u);
+  struct tm t;
+  if (!localtime_r(&when, &t)) return when < 0 ? kEarliest : kLatest;
+  const long year = static_cast<long>(t.tm_year) + 1900;
+  if (year < 1980) return kEarliest;
+  if (year > 2107) return kLatest;
+  const uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
+  const uint32_t time =
+      static_cast<uint32_t>((t.tm_hour << 11) | (t.tm_min << 5) | (std::min(t.tm_sec, 59) / 2));
+  return (date << 16) | time;
+}
+
+bool decodeDosAttrib(const uint8_t* value, size_t size, uint8_t& attributes) {
+  if (!value || size == 0) return false;
+  // The text form "0x<hex>", NUL-terminated; Samba writes it first.
+  if (size >= 3 && value[0] == '0' && (value[1] | 0x20) == 'x') {
+    uint32_t bits = 0;
+    size_t i = 2;
+    for (; i < size; ++i) {
+      const uint8_t c = value[i];
+      int digit;
+      if (c >= '0' && c <= '9')
+        digit = c - '0';
+      else if ((c | 0x20) >= 'a' && (c | 0x20) <= 'f')
+        digit = (c | 0x20) - 'a' + 10;
+      else
+        break;
+      bits = (bits << 4) | static_cast<uint32_t>(digit);
+      if (bits > 0xFFFF) return false;
+    }
+    if (i > 2) {
+      attributes = static_cast<uint8_t>(bits);
+      return true;
+    }
+  }
+  // The binary form after the text: u16 version, the u16 union tag (the
+  // version again), then the info of that version, little-endian. NDR may
+  // have aligned the words; both placements are tried.
+  const uint8_t* nul = static_cast<const uint8_t*>(std::memchr(value, 0, size));
+  if (!nul) return false;
+  const size_t textEnd = static_cast<size_t>(nul - value) + 1;
+  for (const bool aligned : {true, false}) {
+    size_t at = aligned ? (textEnd + 1) & ~size_t{1} : textEnd;
+    if (at + 4 > size) continue;
+    const unsigned version = value[at] | value[at + 1] << 8;
+    const unsigned tag = value[at + 2] | value[at + 3] << 8;
+    if (version != tag || version < 1 || version > 5) continue;
+    at += 4;
+    if (aligned) at = (at + 3) & ~size_t{3};
+    if (version == 1) {
+      if (at + 4 > size) continue;
+      attributes = static_cast<uint8_t>(get32(value + at));
+      return true;
+    }
+    if (at + 8 > size) continue;
+    const uint32_t flags = get32(value + at);
+    if (version >= 3 && !(flags & 1)) return false;  // no valid attribute stored
+    attributes = static_cast<uint8_t>(get32(value + at + 4));
+    return true;
+  }
+  return false;
+}
+
+std::string dosLabelForm(std::string_view label) {
+  std::string text(label.substr(0, 11));
+  if (text.size() > 8) text.insert(8, ".");
+  return text;
+}
+
+std::string unescapeUdevLabel(std::string_view name) {
+  std::string out;
+  for (size_t i = 0; i < name.size(); ++i) {
+    if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
+        std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
+        std::isxdigit(static_cast<unsigned char>(name[i + 3]))) {
+      out.push_back(static_cast<char>(std::strtoul(std::string(name.substr(i + 2, 2)).c_str(), nullptr, 16)));
+      i += 3;
+    } else {
+      out.push_back(name[i]);
+    }
+  }
+  return out;
+}
+
+}  // namespace view
+}  // namespace dos
