@@ -36,7 +36,11 @@ TEST(LayoutGeometry, FixedLayoutsHaveTheirColumnsAndLineWidths) {
     int columns;
     int lineWidth;
   } cases[] = {
-      {kOne, 1, 79}, {kTwo, 2, 79}, {kThree, 3, 74}, {kFour, 4, 79}, {kSix, 6, 77},
+      {kOne, 1, 79},
+      {kTwo, 2, 79},
+      {kThree, 3, 74},
+      {kFour, 4, 79},
+      {kSix, 6, 77},
       // /0 carries the flags of /4: its fixed count and heading width are theirs.
       {kAuto, 4, 79},
   };

@@ -10,8 +10,8 @@
 #include "lister/files/dir_listing.h"
 #include "lister/files/os_file.h"
 #include "lister/files/search.h"
-#include "lister/select/sort.h"
 #include "lister/options/options.h"
+#include "lister/select/sort.h"
 #include "tests/support/fixture_tree.h"
 
 namespace {

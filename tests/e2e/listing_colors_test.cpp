@@ -60,8 +60,8 @@ TEST(ListingColors, EveryFieldCarriesItsColour) {
       {"name by its extension: TXT is yellow", fg("1;33") + "README   TXT"},
       {"date in light green", fg("1;32") + "03-05-24 "},
       {"time in yellow", fg("1;33") + "14:07"},
-      {"unset attributes and A in the default file colour", fg("37") + "-" + fg("37") + "-" + fg("37") + "-" +
-                                                                 fg("37") + "A"},
+      {"unset attributes and A in the default file colour",
+       fg("37") + "-" + fg("37") + "-" + fg("37") + "-" + fg("37") + "A"},
       {"totals count in bright white", fg("1;37") + "        4"},
       {"totals words in light green", fg("1;32") + " files totaling "},
   };

@@ -1,11 +1,11 @@
 // The drive summary at the end of a listing: free and total space of the
 // mapped drive's file system, its volume label, and an unmapped drive.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 
 #include <cstdio>
-#include <dirent.h>
 #include <string>
 #include <vector>
 
@@ -35,15 +35,16 @@ std::string lineWith(const std::string& out, const std::string& text) {
 
 // Whether some label link names the file system that holds the path.
 bool fileSystemHasLabel(const std::string& path) {
-  struct stat target{};
+  struct stat target {};
   if (stat(path.c_str(), &target) != 0) return false;
   DIR* labels = opendir("/dev/disk/by-label");
   if (labels == nullptr) return false;
   bool found = false;
   while (dirent* entry = readdir(labels)) {
-    struct stat device{};
+    struct stat device {};
     const std::string link = std::string("/dev/disk/by-label/") + entry->d_name;
-    if (entry->d_name[0] != '.' && stat(link.c_str(), &device) == 0 && device.st_rdev == target.st_dev) found = true;
+    if (entry->d_name[0] != '.' && stat(link.c_str(), &device) == 0 && device.st_rdev == target.st_dev)
+      found = true;
   }
   closedir(labels);
   return found;
@@ -67,7 +68,7 @@ TEST(DriveSummary, MappedDriveShowsItsSpaceAndLabel) {
   const std::string line = lineWith(run.out, " free out of ");
   ASSERT_FALSE(line.empty()) << run.out;
 
-  struct statvfs figures{};
+  struct statvfs figures {};
   ASSERT_EQ(statvfs(tree.root().c_str(), &figures), 0);
   const unsigned long long total = static_cast<unsigned long long>(figures.f_blocks) * figures.f_frsize;
   const unsigned long long free = static_cast<unsigned long long>(figures.f_bavail) * figures.f_frsize;
@@ -97,7 +98,8 @@ TEST(DriveSummary, UnmappedDriveIsInvalid) {
   FixtureTree tree;
   const ProgramRun run = runListing(tree, {"/R", "/T", "Q:\\"});
   ASSERT_EQ(run.exitStatus, 0);
-  EXPECT_NE(run.out.find("   *** No files found matching search criteria ***\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("   *** No files found matching search criteria ***\n"), std::string::npos)
+      << run.out;
   // Only the message, no figures and no label.
   EXPECT_EQ(lineWith(run.out, "Invalid drive"), "   (Invalid drive specified)");
   EXPECT_EQ(run.out.find("Volume label"), std::string::npos);

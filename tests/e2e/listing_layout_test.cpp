@@ -81,7 +81,8 @@ void filtersFixture(FixtureTree& tree) {
   tree.file("SMALL.TXT", 10, kStamp);
 }
 
-const std::string kBorder4 = repeat('-', 19) + "+" + repeat('-', 19) + "+" + repeat('-', 19) + "+" + repeat('-', 19) + "\n";
+const std::string kBorder4 =
+    repeat('-', 19) + "+" + repeat('-', 19) + "+" + repeat('-', 19) + "+" + repeat('-', 19) + "\n";
 const std::string kBlank4 = repeat(' ', 19);
 const std::string kHelpHint = " (Use /H option to display help) \n";
 
@@ -102,22 +103,36 @@ std::vector<GoldenCase> goldenCases() {
   const std::string longName120 = repeat('q', 116) + ".log";
 
   return {
-      {"four columns, up-down, K and M boundaries", sizesFixture, {"/R", "/T", "/4"},
-       "Path: C:\\*.*\n" + kBorder4 +
-           "APP      EXE 999998|DOCS          [dir]|MEGA     DAT   100M|" + kBlank4 + "\n" +
-           "BIG      DAT  1000K|HUGE     DAT 100000K|README   TXT    100|" + kBlank4 + "\n" + kBorder4 +
+      {"four columns, up-down, K and M boundaries",
+       sizesFixture,
+       {"/R", "/T", "/4"},
+       "Path: C:\\*.*\n" + kBorder4 + "APP      EXE 999998|DOCS          [dir]|MEGA     DAT   100M|" +
+           kBlank4 + "\n" + "BIG      DAT  1000K|HUGE     DAT 100000K|README   TXT    100|" + kBlank4 + "\n" +
+           kBorder4 + sizesTotal},
+      {"six columns",
+       sizesFixture,
+       {"/R", "/T", "/6"},
+       "Path: C:\\*.*\n" + border6 +
+           "APP      EXE|BIG      DAT|DOCS        |HUGE     DAT|MEGA     DAT|README   TXT\n" + border6 +
            sizesTotal},
-      {"six columns", sizesFixture, {"/R", "/T", "/6"},
-       "Path: C:\\*.*\n" + border6 + "APP      EXE|BIG      DAT|DOCS        |HUGE     DAT|MEGA     DAT|README   TXT\n" +
-           border6 + sizesTotal},
-      {"three columns", sizesFixture, {"/R", "/T", "/3"},
-       "Path: C:\\*.*\n" + border3 + "APP      EXE 999998 ---A|DOCS          [dir] ----|MEGA     DAT   100M ---A\n" +
-           "BIG      DAT  1000K ---A|HUGE     DAT 100000K ---A|README   TXT    100 ---A\n" + border3 + sizesTotal},
-      {"two columns", sizesFixture, {"/R", "/T", "/2"},
-       "Path: C:\\*.*\n" + border2 + "APP      EXE 999998 ---A 03-05-24 14:07|HUGE     DAT 100000K ---A 03-05-24 14:07\n" +
+      {"three columns",
+       sizesFixture,
+       {"/R", "/T", "/3"},
+       "Path: C:\\*.*\n" + border3 +
+           "APP      EXE 999998 ---A|DOCS          [dir] ----|MEGA     DAT   100M ---A\n" +
+           "BIG      DAT  1000K ---A|HUGE     DAT 100000K ---A|README   TXT    100 ---A\n" + border3 +
+           sizesTotal},
+      {"two columns",
+       sizesFixture,
+       {"/R", "/T", "/2"},
+       "Path: C:\\*.*\n" + border2 +
+           "APP      EXE 999998 ---A 03-05-24 14:07|HUGE     DAT 100000K ---A 03-05-24 14:07\n" +
            "BIG      DAT  1000K ---A 03-05-24 14:07|MEGA     DAT   100M ---A 03-05-24 14:07\n" +
-           "DOCS          [dir] ---- 03-05-24 14:07|README   TXT    100 ---A 03-05-24 14:07\n" + border2 + sizesTotal},
-      {"one column with full sizes and every long name", sizesFixture, {"/R", "/T", "/1", "/F", "/WA"},
+           "DOCS          [dir] ---- 03-05-24 14:07|README   TXT    100 ---A 03-05-24 14:07\n" + border2 +
+           sizesTotal},
+      {"one column with full sizes and every long name",
+       sizesFixture,
+       {"/R", "/T", "/1", "/F", "/WA"},
        "Path: C:\\*.*\n" + border1 + "APP      EXE     999998 ---A 03-05-2024 14:07:08 APP.EXE\n" +
            "BIG      DAT     999999 ---A 03-05-2024 14:07:08 BIG.DAT\n" +
            "DOCS              [dir] ---- 03-05-2024 14:07:08 DOCS\n" +
@@ -125,64 +140,92 @@ std::vector<GoldenCase> goldenCases() {
            "MEGA     DAT  100000000 ---A 03-05-2024 14:07:08 MEGA.DAT\n" +
            "README   TXT        100 ---A 03-05-2024 14:07:08 README.TXT\n" + border1 +
            "        6 files totaling 201100096 bytes" + kHelpHint},
-      {"one column: long names continue on marked lines", longNamesFixture, {"/R", "/T", "/1"},
+      {"one column: long names continue on marked lines",
+       longNamesFixture,
+       {"/R", "/T", "/1"},
        "Path: C:\\*.*\n" + border1 +
            "PROJEC~1 TXT     12 ---A 03-05-2024 14:07:08 project-plan-for-the-next-year1.t+\n" + "+xt\n" +
            "QQQQQQ~1 LOG      3 ---A 03-05-2024 14:07:08 " + longName120.substr(0, 33) + "+\n" + "+" +
            longName120.substr(33, 77) + "+\n" + "+" + longName120.substr(110) + "\n" +
            "SHORT    TXT      7 ---A 03-05-2024 14:07:08\n" + border1 + "        3 files totaling 22 bytes" +
            kHelpHint},
-      {"five entries in four columns, up-down", fiveFilesFixture, {"/R", "/T", "/4"},
-       "Path: C:\\*.*\n" + kBorder4 + "F1       TXT      0|F3       TXT      0|F5       TXT      0|" + kBlank4 +
-           "\n" + "F2       TXT      0|F4       TXT      0|" + kBlank4 + "|" + kBlank4 + "\n" + kBorder4 +
-           "        5 files totaling 0 bytes" + kHelpHint},
-      {"five entries in four columns, across", fiveFilesFixture, {"/R", "/T", "/4", "/LR"},
-       "Path: C:\\*.*\n" + kBorder4 + "F1       TXT      0|F2       TXT      0|F3       TXT      0|F4       TXT      0\n" +
+      {"five entries in four columns, up-down",
+       fiveFilesFixture,
+       {"/R", "/T", "/4"},
+       "Path: C:\\*.*\n" + kBorder4 + "F1       TXT      0|F3       TXT      0|F5       TXT      0|" +
+           kBlank4 + "\n" + "F2       TXT      0|F4       TXT      0|" + kBlank4 + "|" + kBlank4 + "\n" +
+           kBorder4 + "        5 files totaling 0 bytes" + kHelpHint},
+      {"five entries in four columns, across",
+       fiveFilesFixture,
+       {"/R", "/T", "/4", "/LR"},
+       "Path: C:\\*.*\n" + kBorder4 +
+           "F1       TXT      0|F2       TXT      0|F3       TXT      0|F4       TXT      0\n" +
            "F5       TXT      0|" + kBlank4 + "|" + kBlank4 + "|" + kBlank4 + "\n" + kBorder4 +
            "        5 files totaling 0 bytes" + kHelpHint},
-      {"lower case", namesOfLength({"README.TXT"}), {"/R", "/T", "/4", "/L"},
-       "Path: C:\\*.*\n" + kBorder4 + "readme   txt      0|" + kBlank4 + "|" + kBlank4 + "|" + kBlank4 + "\n" +
-           kBorder4 + "        1 files totaling 0 bytes" + kHelpHint},
-      {"automatic, longest name 1: eight columns of pitch 10", namesOfLength({"A", "B"}), {"/R", "/T", "/0"},
-       "Path: C:\\*.*\n" + [] {
-         std::string border;
-         for (int i = 0; i < 7; ++i) border += repeat('-', 9) + "+";
-         return border + repeat('-', 9) + "\n";
-       }() + "     0 A |     0 B |" + [] {
-         std::string blanks;
-         for (int i = 0; i < 5; ++i) blanks += repeat(' ', 9) + "|";
-         return blanks + repeat(' ', 9) + "\n";
-       }() + [] {
-         std::string border;
-         for (int i = 0; i < 7; ++i) border += repeat('-', 9) + "+";
-         return border + repeat('-', 9) + "\n";
-       }() + "        2 files totaling 0 bytes" + kHelpHint},
-      {"automatic, longest name 12: the geometry of four columns", namesOfLength({"A.C", "PROGRAM1.EXE"}),
+      {"lower case",
+       namesOfLength({"README.TXT"}),
+       {"/R", "/T", "/4", "/L"},
+       "Path: C:\\*.*\n" + kBorder4 + "readme   txt      0|" + kBlank4 + "|" + kBlank4 + "|" + kBlank4 +
+           "\n" + kBorder4 + "        1 files totaling 0 bytes" + kHelpHint},
+      {"automatic, longest name 1: eight columns of pitch 10",
+       namesOfLength({"A", "B"}),
        {"/R", "/T", "/0"},
-       "Path: C:\\*.*\n" + kBorder4 + "     0 A.C         |     0 PROGRAM1.EXE|" + kBlank4 + "|" + kBlank4 + "\n" +
-           kBorder4 + "        2 files totaling 0 bytes" + kHelpHint},
-      {"automatic, longest name 72: one column", namesOfLength({"A", repeat('m', 68) + ".txt"}), {"/R", "/T", "/0"},
-       "Path: C:\\*.*\n" + border1 + "     0 A" + repeat(' ', 71) + "\n" + "     0 " + repeat('m', 68) + ".txt\n" +
-           border1 + "        2 files totaling 0 bytes" + kHelpHint},
-      {"automatic, longest name 73: the cell runs past the line", namesOfLength({"A", repeat('m', 69) + ".txt"}),
+       "Path: C:\\*.*\n" +
+           [] {
+             std::string border;
+             for (int i = 0; i < 7; ++i) border += repeat('-', 9) + "+";
+             return border + repeat('-', 9) + "\n";
+           }() +
+           "     0 A |     0 B |" +
+           [] {
+             std::string blanks;
+             for (int i = 0; i < 5; ++i) blanks += repeat(' ', 9) + "|";
+             return blanks + repeat(' ', 9) + "\n";
+           }() +
+           [] {
+             std::string border;
+             for (int i = 0; i < 7; ++i) border += repeat('-', 9) + "+";
+             return border + repeat('-', 9) + "\n";
+           }() +
+           "        2 files totaling 0 bytes" + kHelpHint},
+      {"automatic, longest name 12: the geometry of four columns",
+       namesOfLength({"A.C", "PROGRAM1.EXE"}),
        {"/R", "/T", "/0"},
-       "Path: C:\\*.*\n" + border1 + "     0 A" + repeat(' ', 71) + "\n" + "     0 " + repeat('m', 69) + ".txt\n" +
-           border1 + "        2 files totaling 0 bytes" + kHelpHint},
-      {"directory sizes with . and ..", dirSizesFixture, {"/R", "/T", "/4", "/D", "C:\\DOCS"},
+       "Path: C:\\*.*\n" + kBorder4 + "     0 A.C         |     0 PROGRAM1.EXE|" + kBlank4 + "|" + kBlank4 +
+           "\n" + kBorder4 + "        2 files totaling 0 bytes" + kHelpHint},
+      {"automatic, longest name 72: one column",
+       namesOfLength({"A", repeat('m', 68) + ".txt"}),
+       {"/R", "/T", "/0"},
+       "Path: C:\\*.*\n" + border1 + "     0 A" + repeat(' ', 71) + "\n" + "     0 " + repeat('m', 68) +
+           ".txt\n" + border1 + "        2 files totaling 0 bytes" + kHelpHint},
+      {"automatic, longest name 73: the cell runs past the line",
+       namesOfLength({"A", repeat('m', 69) + ".txt"}),
+       {"/R", "/T", "/0"},
+       "Path: C:\\*.*\n" + border1 + "     0 A" + repeat(' ', 71) + "\n" + "     0 " + repeat('m', 69) +
+           ".txt\n" + border1 + "        2 files totaling 0 bytes" + kHelpHint},
+      {"directory sizes with . and ..",
+       dirSizesFixture,
+       {"/R", "/T", "/4", "/D", "C:\\DOCS"},
        "Path: C:\\DOCS\\*.*\n" + kBorder4 +
            ".                  |..                 |FILE     TXT    100|SUB              50\n" + kBorder4 +
            "        4 files totaling 100 bytes (W/Dirs total: 150 bytes)\n"},
-      {"filters line, operator date mask", filtersFixture,
+      {"filters line, operator date mask",
+       filtersFixture,
        {"/R", "/T", "/4", "/DGT010195", "/SGE1K", "/AA", "/!*.bak", "/WS"},
-       "Path: C:\\*.*\nFilters: Attr[A] Date[GT 01-01-95] Size[GE1K] Excl[*.BAK] Names[8.3 Only] \n" + kBorder4 +
-           "A        TXT   2000|" + kBlank4 + "|" + kBlank4 + "|" + kBlank4 + "\n" + kBorder4 +
+       "Path: C:\\*.*\nFilters: Attr[A] Date[GT 01-01-95] Size[GE1K] Excl[*.BAK] Names[8.3 Only] \n" +
+           kBorder4 + "A        TXT   2000|" + kBlank4 + "|" + kBlank4 + "|" + kBlank4 + "\n" + kBorder4 +
            "        1 files totaling 2000 bytes" + kHelpHint},
-      {"filters line, range date mask, nothing matches", filtersFixture, {"/R", "/T", "/4", "/D010195,123125", "/WC"},
+      {"filters line, range date mask, nothing matches",
+       filtersFixture,
+       {"/R", "/T", "/4", "/D010195,123125", "/WC"},
        "Path: C:\\*.*\nFilters: Date[01-01-95,12-31-25] Case[On] \n"
        "   *** No files found matching search criteria ***\n"},
-      {"long names only", filtersFixture, {"/R", "/T", "/4", "/WL", "*.TXT"},
-       "Path: C:\\*.TXT\nFilters: Names[Long Only] \n" + kBorder4 + "A        TXT   2000|SMALL    TXT     10|" +
-           kBlank4 + "|" + kBlank4 + "\n" + kBorder4 + "        2 files totaling 2010 bytes" + kHelpHint},
+      {"long names only",
+       filtersFixture,
+       {"/R", "/T", "/4", "/WL", "*.TXT"},
+       "Path: C:\\*.TXT\nFilters: Names[Long Only] \n" + kBorder4 +
+           "A        TXT   2000|SMALL    TXT     10|" + kBlank4 + "|" + kBlank4 + "\n" + kBorder4 +
+           "        2 files totaling 2010 bytes" + kHelpHint},
   };
 }
 
@@ -204,10 +247,11 @@ TEST(ListingLayout, MinimumOutputKeepsOnlyHeadingCellsAndTotals) {
   fiveFilesFixture(tree);
   const ProgramRun run = runListing(tree, {"/R", "/4", "/M"});
   EXPECT_EQ(run.exitStatus, 0);
-  EXPECT_EQ(run.out, "Path: C:\\*.*\n"
-                     "F1       TXT      0|F3       TXT      0|F5       TXT      0|" +
-                         kBlank4 + "\n" + "F2       TXT      0|F4       TXT      0|" + kBlank4 + "|" + kBlank4 +
-                         "\n" + "        5 files totaling 0 bytes" + kHelpHint + " ");
+  EXPECT_EQ(run.out,
+            "Path: C:\\*.*\n"
+            "F1       TXT      0|F3       TXT      0|F5       TXT      0|" +
+                kBlank4 + "\n" + "F2       TXT      0|F4       TXT      0|" + kBlank4 + "|" + kBlank4 + "\n" +
+                "        5 files totaling 0 bytes" + kHelpHint + " ");
 }
 
 TEST(ListingLayout, RedirectedOutputStartsWithTheRunTimeUnlessSuppressed) {

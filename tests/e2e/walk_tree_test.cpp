@@ -98,17 +98,23 @@ TEST(Walk, ReportsInDepthFirstPreOrderAndSkipsDirectoriesWithoutMatches) {
     std::vector<std::string> headings;
     bool noFilesMessage;
   } cases[] = {
-      {"/S skips silently", {"/R", "/T", "/S", "*.TXT"},
-       {"C:\\*.TXT", "C:\\ALPHA\\*.TXT", "C:\\ALPHA\\DEEP\\*.TXT", "C:\\BETA\\*.TXT"}, false},
-      {"/SA reports them", {"/R", "/T", "/SA", "*.TXT"},
-       {"C:\\*.TXT", "C:\\ALPHA\\*.TXT", "C:\\ALPHA\\DEEP\\*.TXT", "C:\\ALPHA\\NOTXT\\*.TXT", "C:\\BETA\\*.TXT"}, true},
+      {"/S skips silently",
+       {"/R", "/T", "/S", "*.TXT"},
+       {"C:\\*.TXT", "C:\\ALPHA\\*.TXT", "C:\\ALPHA\\DEEP\\*.TXT", "C:\\BETA\\*.TXT"},
+       false},
+      {"/SA reports them",
+       {"/R", "/T", "/SA", "*.TXT"},
+       {"C:\\*.TXT", "C:\\ALPHA\\*.TXT", "C:\\ALPHA\\DEEP\\*.TXT", "C:\\ALPHA\\NOTXT\\*.TXT",
+        "C:\\BETA\\*.TXT"},
+       true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const ProgramRun run = runListing(tree, c.arguments);
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(headings(run.out), c.headings);
-    const size_t message = run.out.find("C:\\ALPHA\\NOTXT\\*.TXT\n\n   *** No files found matching search criteria ***\n");
+    const size_t message =
+        run.out.find("C:\\ALPHA\\NOTXT\\*.TXT\n\n   *** No files found matching search criteria ***\n");
     EXPECT_EQ(message != std::string::npos, c.noFilesMessage) << run.out;
     // Files of the four matching directories; the start and its four
     // subdirectories scanned, whether reported or not.
@@ -149,10 +155,13 @@ TEST(Walk, UnreadableDirectoryIsReportedEmptyAndTheWalkGoesOn) {
   int status = -1;
   const std::string out = runAsUser(tree, {"/R", "/T", "/SA", "*.TXT"}, &status);
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(headings(out), (std::vector<std::string>{"C:\\*.TXT", "C:\\LOCKED\\*.TXT", "C:\\ZED\\*.TXT"})) << out;
-  EXPECT_NE(out.find("C:\\LOCKED\\*.TXT\n\n   *** No files found matching search criteria ***\n"), std::string::npos);
+  EXPECT_EQ(headings(out), (std::vector<std::string>{"C:\\*.TXT", "C:\\LOCKED\\*.TXT", "C:\\ZED\\*.TXT"}))
+      << out;
+  EXPECT_NE(out.find("C:\\LOCKED\\*.TXT\n\n   *** No files found matching search criteria ***\n"),
+            std::string::npos);
   EXPECT_EQ(out.find("SECRET"), std::string::npos);
-  EXPECT_EQ(grandTotals(out), "Total files listed:\n        2 file(s) consuming 5 bytes out of 3 directories scanned\n\n");
+  EXPECT_EQ(grandTotals(out),
+            "Total files listed:\n        2 file(s) consuming 5 bytes out of 3 directories scanned\n\n");
 }
 
 TEST(Walk, PathsDeeperThan256CharactersAreWalkedWhole) {
