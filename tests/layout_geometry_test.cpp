@@ -49,7 +49,9 @@ TEST(LayoutGeometry, FixedLayoutsHaveTheirColumnsAndLineWidths) {
     const COptions options = optionsFor(c.flags);
     EXPECT_EQ(fixedColumnCount(options), c.columns);
     EXPECT_EQ(lineWidth(options), c.lineWidth);
-    if (c.flags.autoColumns == 'N') EXPECT_EQ(columnCount(options, 200), c.columns);
+    if (c.flags.autoColumns == 'N') {
+      EXPECT_EQ(columnCount(options, 200), c.columns);
+    }
   }
 }
 
