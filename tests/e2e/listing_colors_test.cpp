@@ -76,17 +76,16 @@ TEST(ListingColors, ReadOnlyEntryStandsOnTheReadOnlyBand) {
   colorFixture(tree);
   const ProgramRun banded = runListing(tree, {"/N", "/T", "/P", "/2"});
   // The band (blue, 44) comes before the name and stays under every field of
-  // the cell; the R letter keeps its fixed light green.
+  // the cell; the R letter after the name keeps its fixed light green.
   const size_t band = banded.out.find("\x1b[0;44;");
   ASSERT_NE(band, std::string::npos) << banded.out;
   const size_t name = banded.out.find("RO       EXE", band);
-  const size_t letter = banded.out.find("\x1b[0;44;1;32mR", band);
+  const size_t letter = banded.out.find("\x1b[0;44;1;32mR", name + 1);
   const size_t time = banded.out.find("14:07", letter);
   const size_t back = banded.out.find("\x1b[0;40;", band);
   ASSERT_NE(name, std::string::npos);
   ASSERT_NE(letter, std::string::npos);
   ASSERT_NE(time, std::string::npos);
-  EXPECT_LT(name, letter);
   EXPECT_LT(time, back) << "the band ends after the last field of the cell";
   EXPECT_EQ(banded.out.find("\x1b[0;44;", back), std::string::npos) << "only the read-only cell has the band";
 

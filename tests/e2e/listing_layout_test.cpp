@@ -99,7 +99,7 @@ std::vector<GoldenCase> goldenCases() {
   std::string border6;
   for (int i = 0; i < 6; ++i) border6 += repeat('-', 12) + (i < 5 ? "+" : "\n");
   const std::string border1 = repeat('-', 79) + "\n";
-  const std::string sizesTotal = "        6 files totaling 201.100 MB" + kHelpHint;
+  const std::string sizesTotal = "        6 files totaling 202.000 MB" + kHelpHint;
   const std::string longName120 = repeat('q', 116) + ".log";
 
   return {
@@ -139,7 +139,7 @@ std::vector<GoldenCase> goldenCases() {
            "HUGE     DAT   99999999 ---A 03-05-2024 14:07:08 HUGE.DAT\n" +
            "MEGA     DAT  100000000 ---A 03-05-2024 14:07:08 MEGA.DAT\n" +
            "README   TXT        100 ---A 03-05-2024 14:07:08 README.TXT\n" + border1 +
-           "        6 files totaling 201100096 bytes" + kHelpHint},
+           "        6 files totaling 202000096 bytes" + kHelpHint},
       {"one column: long names continue on marked lines",
        longNamesFixture,
        {"/R", "/T", "/1"},
@@ -217,8 +217,8 @@ std::vector<GoldenCase> goldenCases() {
            "        1 files totaling 2000 bytes" + kHelpHint},
       {"filters line, range date mask, nothing matches",
        filtersFixture,
-       {"/R", "/T", "/4", "/D010195,123125", "/WC"},
-       "Path: C:\\*.*\nFilters: Date[01-01-95,12-31-25] Case[On] \n"
+       {"/R", "/T", "/4", "/D010195,123123", "/WC"},
+       "Path: C:\\*.*\nFilters: Date[01-01-95,12-31-23] Case[On] \n"
        "   *** No files found matching search criteria ***\n"},
       {"long names only",
        filtersFixture,

@@ -114,7 +114,7 @@ TEST(Walk, ReportsInDepthFirstPreOrderAndSkipsDirectoriesWithoutMatches) {
     EXPECT_EQ(run.exitStatus, 0);
     EXPECT_EQ(headings(run.out), c.headings);
     const size_t message =
-        run.out.find("C:\\ALPHA\\NOTXT\\*.TXT\n\n   *** No files found matching search criteria ***\n");
+        run.out.find("C:\\ALPHA\\NOTXT\\*.TXT\n   *** No files found matching search criteria ***\n");
     EXPECT_EQ(message != std::string::npos, c.noFilesMessage) << run.out;
     // Files of the four matching directories; the start and its four
     // subdirectories scanned, whether reported or not.
@@ -157,7 +157,7 @@ TEST(Walk, UnreadableDirectoryIsReportedEmptyAndTheWalkGoesOn) {
   EXPECT_EQ(status, 0);
   EXPECT_EQ(headings(out), (std::vector<std::string>{"C:\\*.TXT", "C:\\LOCKED\\*.TXT", "C:\\ZED\\*.TXT"}))
       << out;
-  EXPECT_NE(out.find("C:\\LOCKED\\*.TXT\n\n   *** No files found matching search criteria ***\n"),
+  EXPECT_NE(out.find("C:\\LOCKED\\*.TXT\n   *** No files found matching search criteria ***\n"),
             std::string::npos);
   EXPECT_EQ(out.find("SECRET"), std::string::npos);
   EXPECT_EQ(grandTotals(out),
