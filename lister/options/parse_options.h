@@ -5,7 +5,9 @@
 
 bool parseOptions(COptions& options, int argc, char** argv);
 bool parseArgument(COptions& options, const char* token);
-void setListPath(COptions& options, const char* path);
+// False, after its report, when the absolute path does not fit DOS's
+// 256-byte buffer even in its 8.3 form.
+bool setListPath(COptions& options, const char* path);
 void reportBadArgument(const char* message, const char* offending);
 
 bool parseAttributeFilter(COptions& options, const char* text);

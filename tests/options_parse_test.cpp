@@ -1,0 +1,508 @@
+// The switch parser: every switch and every argument message, each token
+// parsed into a fresh record under redirect mode, the record compared whole
+// and the report compared exactly; then the QVELCMD presets and the
+// finishing rules of a whole parse.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lister/options/options.h"
+#include "lister/options/parse_options.h"
+#include "platform/console.h"
+
+namespace {
+
+using Change = void (*)(COptions&);
+
+std::string report(const std::string& offending, const std::string& message) {
+  return "\n\"" + offending + "\" is invalid.\n" + message + "\nUse the /H option for help.\n";
+}
+
+template <typename F>
+std::string captured(F&& action) {
+  testing::internal::CaptureStdout();
+  action();
+  std::fflush(stdout);
+  console::flush();
+  return testing::internal::GetCapturedStdout();
+}
+
+void set(char* field, size_t size, const char* text) { std::snprintf(field, size, "%s", text); }
+#define SET(field, text) set(field, sizeof field, text)
+
+// The record as text, field by field, so that a failure names the field.
+std::string describe(const COptions& o) {
+  std::string text;
+  auto flag = [&](const char* name, char value) { text += std::string(name) + "=" + value + " "; };
+  auto field = [&](const char* name, const char* value) { text += std::string(name) + "=[" + value + "] "; };
+  flag("showAttributes", o.showAttributes), flag("showSize", o.showSize), flag("fullSizes", o.fullSizes);
+  flag("showDateTime", o.showDateTime), flag("longDateTime", o.longDateTime);
+  flag("extendedColors", o.extendedColors), flag("dirSizes", o.dirSizes), flag("sortKey", o.sortKey);
+  flag("sortDirection", o.sortDirection), flag("leftToRight", o.leftToRight);
+  flag("redirectable", o.redirectable), flag("clearScreen", o.clearScreen), flag("showHelp", o.showHelp);
+  flag("showInfo", o.showInfo), flag("pauseOff", o.pauseOff), flag("lowerCase", o.lowerCase);
+  flag("ansiColors", o.ansiColors), flag("subdirectories", o.subdirectories);
+  flag("showEmptyDirs", o.showEmptyDirs), flag("readOnlyInverse", o.readOnlyInverse);
+  flag("pauseAtEnd", o.pauseAtEnd), flag("caseSensitive", o.caseSensitive);
+  flag("matchShortNames", o.matchShortNames), flag("matchLongNames", o.matchLongNames);
+  flag("alwaysLongNames", o.alwaysLongNames), flag("autoColumns", o.autoColumns);
+  flag("showFileList", o.showFileList), flag("forceDosCalls", o.forceDosCalls);
+  flag("minimumOutput", o.minimumOutput), flag("noTimestamp", o.noTimestamp), flag("makeBatch", o.makeBatch);
+  field("attrFilter", o.attrFilter), field("dateFilter", o.dateFilter), field("sizeFilter", o.sizeFilter);
+  field("batchTemplate", o.batchTemplate), field("dirPath", o.dirPath), field("filePatterns", o.filePatterns);
+  field("driveSpec", o.driveSpec), field("excludePatterns", o.excludePatterns);
+  return text;
+}
+
+struct SwitchCase {
+  const char* token;
+  Change change;                  // what the token does to the record
+  const char* message = nullptr;  // the report's message, for a refused token
+  const char* offending = nullptr;
+  Change before = nullptr;  // a preset in force before the token
+};
+
+const char kColumns[] = "Only 0, 1, 2, 3, 4, and 6 column displays are supported.";
+const char kDirSize[] = "Directory size option does not take extra parameters.";
+const char kWin32[] = "Valid Win32 options are A, C, S, L, or B.";
+const char kUnknown[] = "Unrecognized parameter.";
+const char kDateFormat[] = "Date filter format is XXMMDDYY (XX=GT,GE,LT,LE,EQ) or MMDDYY,MMDDYY for ranges.";
+const char kTooBig[] = "Size too big.  Maximum size is 4,294,967,295.";
+const char kNonNumeric[] = "Number portion of size filter contains non-numeric input.";
+const char kSortOrder[] = "Invalid sort order option.  Use /O followed by N,S,D,G, or E.";
+const char kLetters[] = "Attribute filters should consist only of D,H,S,R,A, and -.";
+
+void none(COptions&) {}
+
+// The on/off switches: each starts from the opposite value, so that a switch
+// that did nothing cannot pass.
+struct FlagCase {
+  const char* token;
+  char COptions::*field;
+  char value;
+};
+
+const FlagCase kFlagCases[] = {
+    {"/C", &COptions::clearScreen, 'Y'},      {"/co", &COptions::clearScreen, 'N'},
+    {"/Co", &COptions::clearScreen, 'N'},     {"/CX", &COptions::clearScreen, 'Y'},
+    {"/H", &COptions::showHelp, 'Y'},         {"/HO", &COptions::showHelp, 'N'},
+    {"/?", &COptions::showHelp, 'Y'},         {"/?O", &COptions::showHelp, 'N'},
+    {"/F", &COptions::fullSizes, 'Y'},        {"/FO", &COptions::fullSizes, 'N'},
+    {"/I", &COptions::showInfo, 'Y'},         {"/IO", &COptions::showInfo, 'N'},
+    {"/J", &COptions::showFileList, 'Y'},     {"/JO", &COptions::showFileList, 'N'},
+    {"/L", &COptions::lowerCase, 'Y'},        {"/LO", &COptions::lowerCase, 'N'},
+    {"/LX", &COptions::lowerCase, 'Y'},       {"/lr", &COptions::leftToRight, 'Y'},
+    {"/LRO", &COptions::leftToRight, 'N'},    {"/LRX", &COptions::leftToRight, 'Y'},
+    {"/M", &COptions::minimumOutput, 'Y'},    {"/MO", &COptions::minimumOutput, 'N'},
+    {"/N", &COptions::ansiColors, 'Y'},       {"/NO", &COptions::ansiColors, 'N'},
+    {"/P", &COptions::pauseOff, 'Y'},         {"/PO", &COptions::pauseOff, 'N'},
+    {"/R", &COptions::redirectable, 'Y'},     {"/RO", &COptions::redirectable, 'N'},
+    {"/T", &COptions::noTimestamp, 'Y'},      {"/TO", &COptions::noTimestamp, 'N'},
+    {"/X", &COptions::extendedColors, 'Y'},   {"/XO", &COptions::extendedColors, 'N'},
+    {"/Z", &COptions::pauseAtEnd, 'Y'},       {"/ZO", &COptions::pauseAtEnd, 'N'},
+    {"/E", &COptions::readOnlyInverse, 'N'},  {"/EO", &COptions::readOnlyInverse, 'Y'},
+    {"/WA", &COptions::alwaysLongNames, 'Y'}, {"/WAO", &COptions::alwaysLongNames, 'N'},
+    {"/WC", &COptions::caseSensitive, 'Y'},   {"/wco", &COptions::caseSensitive, 'N'},
+    {"/WD", &COptions::forceDosCalls, 'Y'},   {"/WDO", &COptions::forceDosCalls, 'N'},
+    {"/D", &COptions::dirSizes, 'Y'},
+};
+
+const SwitchCase kSwitchCases[] = {
+    // Column layouts: a later switch replaces all five fields.
+    {"/0", [](COptions& o) { o.autoColumns = 'Y'; }},
+    {"/1",
+     [](COptions& o) {
+       o.showAttributes = o.showDateTime = o.longDateTime = 'Y';
+       o.autoColumns = 'N';
+     }},
+    {"/1X",
+     [](COptions& o) {
+       o.showAttributes = o.showDateTime = o.longDateTime = 'Y';
+       o.autoColumns = 'N';
+     }},
+    {"/2",
+     [](COptions& o) {
+       o.showAttributes = o.showDateTime = 'Y';
+       o.autoColumns = 'N';
+     }},
+    {"/3",
+     [](COptions& o) {
+       o.showAttributes = 'Y';
+       o.autoColumns = 'N';
+     }},
+    {"/4", [](COptions& o) { o.showAttributes = o.showDateTime = o.longDateTime = o.autoColumns = 'N'; },
+     nullptr, nullptr, [](COptions& o) { o.showAttributes = o.showDateTime = o.longDateTime = 'Y'; }},
+    {"/6",
+     [](COptions& o) {
+       o.showSize = 'N';
+       o.autoColumns = 'N';
+     }},
+    {"/0",
+     [](COptions& o) {
+       o.showSize = 'Y';
+       o.autoColumns = 'Y';
+     },
+     nullptr, nullptr,
+     [](COptions& o) {
+       o.showSize = 'N';
+       o.autoColumns = 'N';
+     }},
+    {"/5", none, kColumns, "/5"},
+    {"/7", none, kColumns, "/7"},
+    {"/8X", none, kColumns, "/8X"},
+    {"/9", none, kColumns, "/9"},
+
+    // Exclusion list: case kept here, upper-cased by the finishing rules.
+    {"/!*.exe,*.Com", [](COptions& o) { SET(o.excludePatterns, "*.exe,*.Com"); }},
+    {"/!", [](COptions& o) { SET(o.excludePatterns, ""); }, nullptr, nullptr,
+     [](COptions& o) { SET(o.excludePatterns, "*.BAK"); }},
+
+    // Attribute filter.
+    {"/Ahs-r", [](COptions& o) { SET(o.attrFilter, "HS-R"); }},
+    {"/AH-", [](COptions& o) { SET(o.attrFilter, "H-"); }},
+    {"/ADDD", [](COptions& o) { SET(o.attrFilter, "DDD"); }},
+    {"/A", none, nullptr, nullptr, [](COptions& o) { SET(o.attrFilter, "HS"); }},
+    {"/A-H-S-R-A-", [](COptions& o) { SET(o.attrFilter, "-H-S-R-A-"); }},
+    {"/AH-S-R-A-D", [](COptions& o) { SET(o.attrFilter, "H-S-R-A-D"); }},
+    {"/AHSRADHSRAD", [](COptions& o) { SET(o.attrFilter, "HSRADHSRAD"); }},
+    {"/AHSRADHSRADH", none, "Too many attribute filters.", "HSRADHSRADH"},
+    {"/A--", [](COptions& o) { SET(o.attrFilter, "-"); }, "Improper use of exclusion flag (-).", "--"},
+    {"/AHX", [](COptions& o) { SET(o.attrFilter, "H"); }, kLetters, "HX"},
+    {"/AX", [](COptions& o) { SET(o.attrFilter, ""); }, kLetters, "X",
+     [](COptions& o) { SET(o.attrFilter, "HS"); }},
+
+    // Batch file.
+    {"/B",
+     [](COptions& o) {
+       o.makeBatch = 'Y';
+       SET(o.batchTemplate, "");
+     },
+     nullptr, nullptr, [](COptions& o) { SET(o.batchTemplate, "OLD"); }},
+    {"/Battrib +r",
+     [](COptions& o) {
+       o.makeBatch = 'Y';
+       SET(o.batchTemplate, "ATTRIB +R");
+     }},
+    {"/BCOPY ^ A:",
+     [](COptions& o) {
+       o.makeBatch = 'Y';
+       SET(o.batchTemplate, "COPY ^ A:");
+     }},
+    {"/BO", [](COptions& o) { o.makeBatch = 'N'; }, nullptr, nullptr,
+     [](COptions& o) {
+       o.makeBatch = 'Y';
+       SET(o.batchTemplate, "DEL");
+     }},
+    {"/B1234567890123456789012345678901234567890",
+     [](COptions& o) {
+       o.makeBatch = 'Y';
+       SET(o.batchTemplate, "1234567890123456789012345678901234567890");
+     }},
+    {"/B12345678901234567890123456789012345678901", none,
+     "Batch file template information too long.  Limit is 40 characters.",
+     "12345678901234567890123456789012345678901"},
+
+    // Directory sizes and the date filter.
+    {"/D", [](COptions& o) { o.dirSizes = 'Y'; }},
+    {"/DO", [](COptions& o) { o.dirSizes = 'N'; }, nullptr, nullptr, [](COptions& o) { o.dirSizes = 'Y'; }},
+    {"/DOX", none, kDirSize, "/DOX"},
+    {"/DX", none, kDirSize, "/DX"},
+    {"/dgt123196", [](COptions& o) { SET(o.dateFilter, "GT123196"); }},
+    {"/DLE010100", [](COptions& o) { SET(o.dateFilter, "LE010100"); }},
+    {"/DEQ123100", [](COptions& o) { SET(o.dateFilter, "EQ123100"); }},
+    {"/D010197,123197", [](COptions& o) { SET(o.dateFilter, "010197,123197"); }},
+    {"/DGE010197,0202", [](COptions& o) { SET(o.dateFilter, "GE010197,0202"); }},
+    {"/DGT133196", none, "Date must be MMDDYY format.", "GT133196"},
+    {"/DGT003196", none, "Date must be MMDDYY format.", "GT003196"},
+    {"/DGT123296", none, "Date must be MMDDYY format.", "GT123296"},
+    {"/DGT120096", none, "Date must be MMDDYY format.", "GT120096"},
+    {"/DGT12A196", none, "Date must be MMDDYY format.", "GT12A196"},
+    {"/D123196", none, kDateFormat, "123196"},
+    {"/DGT1231960", none, kDateFormat, "GT1231960"},
+    {"/DLX123196", none, "Date filter operator invalid.  Use GT,GE,LT,LE,EQ, or range MMDDYY,MMDDYY.",
+     "LX123196"},
+    {"/DNE123196", none, kDirSize, "/DNE123196"},
+    {"/D010197X123197", none, "Date filter range should be in form: MMDDYY,MMDDYY.", "010197X123197"},
+    {"/D12345,7123197", none, "Date filter range should be in form: MMDDYY,MMDDYY.", "12345,7123197"},
+    {"/D13 197,123197", none, "First date in MMDDYY,MMDDYY range is invalid.", "13 197,123197"},
+    {"/D130197,123197", none, "First date in MMDDYY,MMDDYY range is invalid.", "130197,123197"},
+    {"/D010197,123297", none, "Second date in MMDDYY,MMDDYY range is invalid.", "010197,123297"},
+    {"/D010197,1", none, "Second date in MMDDYY,MMDDYY range is invalid.", "010197,1"},
+
+    // Recursion and the size filter.
+    {"/S",
+     [](COptions& o) {
+       o.subdirectories = 'Y';
+       o.showEmptyDirs = 'N';
+     }},
+    {"/S100",
+     [](COptions& o) {
+       o.subdirectories = 'Y';
+       o.showEmptyDirs = 'N';
+     }},
+    {"/SA", [](COptions& o) { o.subdirectories = 'Y'; }},
+    {"/SAO", [](COptions& o) { o.subdirectories = o.showEmptyDirs = 'N'; }, nullptr, nullptr,
+     [](COptions& o) { o.subdirectories = 'Y'; }},
+    {"/SO",
+     [](COptions& o) {
+       o.subdirectories = 'N';
+       o.showEmptyDirs = 'Y';
+     },
+     nullptr, nullptr,
+     [](COptions& o) {
+       o.subdirectories = 'Y';
+       o.showEmptyDirs = 'N';
+     }},
+    {"/SGT4294967295", [](COptions& o) { SET(o.sizeFilter, "GT4294967295"); }},
+    {"/sle100k", [](COptions& o) { SET(o.sizeFilter, "LE100K"); }},
+    {"/SEQ0", [](COptions& o) { SET(o.sizeFilter, "EQ0"); }},
+    {"/SGT4294967K", [](COptions& o) { SET(o.sizeFilter, "GT4294967K"); }},
+    {"/SGT4294M", [](COptions& o) { SET(o.sizeFilter, "GT4294M"); }},
+    {"/SGT0004294M", [](COptions& o) { SET(o.sizeFilter, "GT0004294M"); }},
+    {"/SGT4294967296", none, kTooBig, "GT4294967296"},
+    {"/SGT9999999999", none, kTooBig, "GT9999999999"},
+    {"/SGT4294968K", none, kTooBig, "GT4294968K"},
+    {"/SGT4295M", none, kTooBig, "GT4295M"},
+    {"/SGT42949672950", none, "Size too large.  Maximum size is 4,294,967,295.", "GT42949672950"},
+    {"/SG", none, "Filter should be in the form of op#####[K,M].", "G"},
+    {"/SGX5", none, "Size filter format is op####[K,M] where op is GT,GE,LT,LE, or EQ.", "GX5"},
+    {"/SGTK", none, "No numeric size information specified.", "GTK"},
+    {"/SGTM", none, "No numeric size information specified.", "GTM"},
+    {"/SGT12X", none, "Size filter may end only with a digit, K, or M.", "GT12X"},
+    {"/SGT1X2", none, kNonNumeric, "1X2"},
+    {"/SLT-5K", none, kNonNumeric, "-5"},
+
+    // Sort orders.
+    {"/ON", none},
+    {"/ONAME", none},
+    {"/OS", [](COptions& o) { o.sortKey = 'S'; }},
+    {"/o-s",
+     [](COptions& o) {
+       o.sortKey = 'S';
+       o.sortDirection = 'R';
+     }},
+    {"/OD", [](COptions& o) { o.sortKey = 'D'; }},
+    {"/OG", [](COptions& o) { o.sortKey = 'G'; }},
+    {"/O-E",
+     [](COptions& o) {
+       o.sortKey = 'E';
+       o.sortDirection = 'R';
+     }},
+    {"/OE",
+     [](COptions& o) {
+       o.sortKey = 'E';
+       o.sortDirection = 'N';
+     },
+     nullptr, nullptr, [](COptions& o) { o.sortDirection = 'R'; }},
+    {"/O", none, kSortOrder, ""},
+    {"/OX", none, kSortOrder, "X"},
+    {"/O-", [](COptions& o) { o.sortDirection = 'R'; }, kSortOrder, "-"},
+    {"/O-X", [](COptions& o) { o.sortDirection = 'R'; }, kSortOrder, "-X"},
+
+    // Windows 95 switches.
+    {"/WS", [](COptions& o) { o.matchLongNames = 'N'; }},
+    {"/WL", [](COptions& o) { o.matchShortNames = 'N'; }},
+    {"/WB", [](COptions& o) { o.matchShortNames = 'Y'; }, nullptr, nullptr,
+     [](COptions& o) { o.matchShortNames = 'N'; }},
+    {"/WV", none},
+    {"/WVO", none},
+    {"/WV", none, nullptr, nullptr, [](COptions& o) { o.matchLongNames = 'N'; }},
+    {"/W", none, kWin32, "/W"},
+    {"/WX", none, kWin32, "/WX"},
+
+    // Anything else.
+    {"/", none, kUnknown, "/"},
+    {"/G", none, kUnknown, "/G"},
+    {"/k", none, kUnknown, "/K"},
+    {"/Q", none, kUnknown, "/Q"},
+    {"/U", none, kUnknown, "/U"},
+    {"/V", none, kUnknown, "/V"},
+    {"/Y", none, kUnknown, "/Y"},
+    {"//", none, kUnknown, "//"},
+    {"/[", none, kUnknown, "/["},
+    {"/\x82X", none, kUnknown, "/.X"},  // redirect mode shows a high character as "."
+};
+
+TEST(ParseArgument, EverySwitchAndEveryMessage) {
+  for (const SwitchCase& c : kSwitchCases) {
+    SCOPED_TRACE(c.token);
+    setDefaultOptions(gOptions);
+    gOptions.redirectable = 'Y';
+    if (c.before) c.before(gOptions);
+    COptions expected = gOptions;
+    c.change(expected);
+
+    bool accepted = false;
+    const std::string out = captured([&] { accepted = parseArgument(gOptions, c.token); });
+
+    EXPECT_EQ(accepted, c.message == nullptr);
+    EXPECT_EQ(out, c.message ? report(c.offending, c.message) : "");
+    EXPECT_EQ(describe(gOptions), describe(expected));
+  }
+}
+
+TEST(ParseArgument, OnOffSwitches) {
+  for (const FlagCase& c : kFlagCases) {
+    SCOPED_TRACE(c.token);
+    setDefaultOptions(gOptions);
+    gOptions.*c.field = c.value == 'Y' ? 'N' : 'Y';
+    COptions expected = gOptions;
+    const char channelMode = gOptions.redirectable;
+    gOptions.redirectable = 'Y';
+    expected.redirectable = 'Y';
+    if (c.field == &COptions::redirectable) gOptions.redirectable = expected.redirectable = channelMode;
+    expected.*c.field = c.value;
+
+    bool accepted = false;
+    const std::string out = captured([&] { accepted = parseArgument(gOptions, c.token); });
+    EXPECT_TRUE(accepted);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(describe(gOptions), describe(expected));
+  }
+}
+
+TEST(ParseArgument, TextsLongerThanTheirFieldsAreRefusedWhole) {
+  const std::string longList = "*.TMP," + std::string(251, 'A');  // 257 characters
+  const std::string fitting(256, 'B');
+  struct Case {
+    std::string token;
+    bool accepted;
+  } cases[] = {{"/!" + fitting, true}, {"/!" + longList, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.token.size());
+    setDefaultOptions(gOptions);
+    gOptions.redirectable = 'Y';
+    bool accepted = false;
+    const std::string out = captured([&] { accepted = parseArgument(gOptions, c.token.c_str()); });
+    EXPECT_EQ(accepted, c.accepted);
+    if (c.accepted) {
+      EXPECT_EQ(out, "");
+      EXPECT_EQ(gOptions.excludePatterns, c.token.substr(2));
+    } else {
+      EXPECT_EQ(out, report(c.token.substr(2), "Exclusion list too long.  Limit is 256 characters."));
+      EXPECT_STREQ(gOptions.excludePatterns, "");
+    }
+  }
+}
+
+TEST(IsValidDate, MonthsDaysAndDigits) {
+  struct Case {
+    const char* text;
+    bool valid;
+  } cases[] = {
+      {"010100", true},  {"123199", true},  {"022999", true},  {"000101", false},
+      {"130101", false}, {"010001", false}, {"013201", false}, {"0101A1", false},
+      {" 10101", false}, {"0101", false},   {"", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.text);
+    EXPECT_EQ(isValidDate(c.text), c.valid);
+  }
+}
+
+// A whole parse: presets from QVELCMD, then the arguments, then the finishing rules.
+class ParseOptions : public testing::Test {
+ protected:
+  void SetUp() override { resetPathGiven(); }
+  void TearDown() override {
+    unsetenv("QVELCMD");
+    resetPathGiven();
+  }
+
+  bool parse(const char* presets, std::vector<std::string> arguments, std::string& out) {
+    if (presets)
+      setenv("QVELCMD", presets, 1);
+    else
+      unsetenv("QVELCMD");
+    arguments.insert(arguments.begin(), "qvel");
+    std::vector<char*> argv;
+    for (std::string& a : arguments) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    bool ok = false;
+    out = captured([&] { ok = parseOptions(gOptions, static_cast<int>(arguments.size()), argv.data()); });
+    return ok;
+  }
+};
+
+const char kEnvironmentWarning[] =
+    "\n*** Environment variable QVELCMD has INVALID default options.  ***"
+    "\n*** QVELCMD var takes same params as QVEL.EXE use /H for help. ***"
+    "\n*** WARNING: Some or all default options ignored.              ***\n\n";
+
+TEST_F(ParseOptions, BadPresetIsReportedAndTheRestOfTheVariableIgnored) {
+  std::string out;
+  ASSERT_TRUE(parse("  /R   /AH /Q /F", {"/S"}, out));
+  EXPECT_EQ(out, report("/Q", kUnknown) + kEnvironmentWarning);
+  EXPECT_EQ(gOptions.redirectable, 'Y');
+  EXPECT_STREQ(gOptions.attrFilter, "H");
+  EXPECT_EQ(gOptions.fullSizes, 'N');       // after the bad token: ignored
+  EXPECT_EQ(gOptions.subdirectories, 'Y');  // the command line is still parsed
+}
+
+TEST_F(ParseOptions, FailingPresetKeepsWhatItHadAlreadyChanged) {
+  std::string out;
+  ASSERT_TRUE(parse("/R /AHX /O-X", {}, out));
+  EXPECT_EQ(out, report("HX", kLetters) + kEnvironmentWarning);
+  EXPECT_STREQ(gOptions.attrFilter, "H");
+  EXPECT_EQ(gOptions.sortDirection, 'N');
+}
+
+TEST_F(ParseOptions, CommandLineOverridesPresetsAndQuotesArePlainInTheVariable) {
+  std::string out;
+  ASSERT_TRUE(parse("/R /B\"DEL /C /OS", {"/CO", "/O-D", "/BCOPY ^ A:"}, out));
+  EXPECT_EQ(out, "");
+  EXPECT_EQ(gOptions.clearScreen, 'N');
+  EXPECT_EQ(gOptions.sortKey, 'D');
+  EXPECT_EQ(gOptions.sortDirection, 'R');
+  EXPECT_STREQ(gOptions.batchTemplate, "COPY ^ A:");
+
+  ASSERT_TRUE(parse("/R /B\"DEL", {}, out));
+  EXPECT_STREQ(gOptions.batchTemplate, "\"DEL");
+}
+
+TEST_F(ParseOptions, BadCommandLineArgumentStopsTheParse) {
+  std::string out;
+  EXPECT_FALSE(parse("/R", {"/F", "/5", "/L", "/Q"}, out));
+  EXPECT_EQ(out, report("/5", kColumns));
+  EXPECT_EQ(gOptions.fullSizes, 'Y');
+  EXPECT_EQ(gOptions.lowerCase, 'N');
+}
+
+TEST_F(ParseOptions, OnePathOnlyCountingAPathInTheVariable) {
+  const char kOnePath[] = "Only one directory path may be passed in at a time.";
+  struct Case {
+    const char* presets;
+    std::vector<std::string> arguments;
+    bool accepted;
+    std::string out;
+  } cases[] = {
+      {"/R", {"DOCS", "/F", "work\\*.c"}, false, report("work\\*.c", kOnePath)},
+      {"/R DOCS", {"other"}, false, report("other", kOnePath)},
+      {"/R DOCS OTHER", {}, true, report("OTHER", kOnePath) + kEnvironmentWarning},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.presets);
+    resetPathGiven();
+    std::string out;
+    EXPECT_EQ(parse(c.presets, c.arguments, out), c.accepted);
+    EXPECT_EQ(out, c.out);
+  }
+}
+
+TEST_F(ParseOptions, FinishingRulesUpperCasePatternsUnlessCaseSensitive) {
+  std::string out;
+  ASSERT_TRUE(parse("/R", {"/!*.bak,Old*", "*.cpp,*.H"}, out));
+  EXPECT_STREQ(gOptions.excludePatterns, "*.BAK,OLD*");
+  EXPECT_STREQ(gOptions.filePatterns, "*.CPP,*.H");
+
+  resetPathGiven();
+  ASSERT_TRUE(parse("/R", {"/!*.bak,Old*", "/WC", "*.cpp,*.H"}, out));
+  EXPECT_STREQ(gOptions.excludePatterns, "*.bak,Old*");
+  EXPECT_STREQ(gOptions.filePatterns, "*.cpp,*.H");
+}
+
+}  // namespace
