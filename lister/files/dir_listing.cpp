@@ -1,0 +1,97 @@
+// The scan of one directory into a listing: the entries that pass the
+// selection, in sort order, with their counts and totals, and with /S the
+// names of the subdirectories to descend into.
+#include "lister/files/dir_listing.h"
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "lister/files/search.h"
+#include "lister/select/filters.h"
+#include "lister/select/sort.h"
+
+void CDirName::setName(const char* name) {
+  std::strncpy(name_, name, sizeof name_ - 1);
+  name_[sizeof name_ - 1] = 0;
+}
+
+int compareDirNames(const CObjectBase* existing, const CObjectBase* added) {
+  const auto* a = static_cast<const CDirName*>(existing);
+  const auto* b = static_cast<const CDirName*>(added);
+  // strcmp compares as unsigned characters: byte order, case counting.
+  return std::strcmp(a->name(), b->name()) < 0 ? 1 : 0;
+}
+
+CDirListing::CDirListing() = default;
+
+namespace {
+
+// Takes an entry's successor and deletes the entry unless the caller keeps it.
+COSFile* advance(COSFile* entry, const char* spec, bool keep) {
+  COSFile* next = entry->findNext(spec);
+  if (!keep) delete entry;
+  return next;
+}
+
+// The names to descend into. No selection applies: hidden directories and
+// directories that fail the patterns are walked too. A symbolic link is never
+// followed, so a link to a directory above cannot make the walk loop.
+void collectSubdirectories(CDirListing& listing, const char* spec) {
+  std::vector<CObjectBase*> names;
+  for (COSFile* entry = findFirstEntry(spec); entry != nullptr;) {
+    const bool descend = entry->isDirectory() && !entry->isDotDirectory() && !entry->isLink();
+    if (descend) {
+      auto* name = new CDirName;
+      name->setName(entry->shortName());
+      names.push_back(name);
+    }
+    entry = advance(entry, spec, false);
+  }
+  listing.subdirCount = static_cast<uint32_t>(names.size());
+  listing.subdirs.insertAllSorted(names);
+}
+
+void collectEntries(const COptions& options, CDirListing& listing, const char* path, const char* spec) {
+  std::vector<CObjectBase*> accepted;
+  for (COSFile* entry = findFirstEntry(spec); entry != nullptr;) {
+    if (!entryAccepted(options, *entry)) {
+      entry = advance(entry, spec, false);
+      continue;
+    }
+    // The subtree size replaces the directory's own before the size filter
+    // judges it.
+    if (isOn(options.dirSizes)) entry->setDirectorySize(path);
+    if (!dateFilterMatches(options, *entry)) {
+      entry = advance(entry, spec, false);
+      continue;
+    }
+    accepted.push_back(entry);
+    ++listing.entryCount;
+    if (entry->isDirectory())
+      listing.dirBytes += entry->fullSize();
+    else
+      listing.fileBytes += entry->fullSize();
+    const size_t nameLength = std::strlen(entry->longName());
+    if (nameLength > listing.longestName) listing.longestName = static_cast<uint32_t>(nameLength);
+    entry = advance(entry, spec, true);
+  }
+  // The same order as inserting each entry in turn, at n log n cost.
+  listing.entries.insertAllSorted(accepted);
+}
+
+}  // namespace
+
+void scanDirectory(const COptions& options, CDirListing& listing, const char* path) {
+  listing.entryCount = 0;
+  listing.subdirCount = 0;
+  listing.fileBytes = 0;
+  listing.dirBytes = 0;
+  listing.longestName = 0;
+  listing.entries.setCompare(compareEntries);
+  listing.subdirs.setCompare(compareDirNames);
+
+  const std::string spec = std::string(path) + "*.*";
+  if (isOn(options.subdirectories)) collectSubdirectories(listing, spec.c_str());
+  collectEntries(options, listing, path, spec.c_str());
+}

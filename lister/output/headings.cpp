@@ -1,0 +1,201 @@
+// The lines around the listing bodies: the path heading and the filters line
+// above each directory, the totals below it, the grand totals after a walk
+// and the drive summary at the end of the run.
+#include "lister/output/headings.h"
+
+#include <cstdio>
+#include <cstring>
+
+#include "lister/files/drive_info.h"
+#include "lister/output/channel.h"
+#include "lister/output/layout.h"
+#include "lister/output/paging.h"
+#include "platform/clock.h"
+#include "shared/display_settings.h"
+
+namespace {
+
+void printSpaces(int count) {
+  for (; count > 0; --count) printText(" ");
+}
+
+void printNumber(const char* format, uint64_t value) {
+  printFormatted(format, static_cast<unsigned long long>(value));
+}
+
+}  // namespace
+
+void fillMask(const char* text, char* out, const char* mask, char placeholder) {
+  // A text shorter than the mask ends the result where it runs out, so
+  // nothing is read past it.
+  for (; *mask != 0; ++mask) {
+    if (*mask == placeholder) {
+      if (*text == 0) break;
+      *out++ = *text++;
+    } else {
+      *out++ = *mask;
+    }
+  }
+  *out = 0;
+}
+
+void printPathHeading(const char* path, const char* patterns) {
+  setColor(displaySettings().borderColor, false);
+  // Printed in pieces: a deep path with a long pattern list is longer than
+  // the shared formatting buffer, and nothing of it may be cut.
+  printText("Path: ");
+  printText(path);
+  printText(patterns);
+  if (isOn(gOptions.redirectable) || isOn(gOptions.noTimestamp)) return;
+
+  const clock_service::LocalTime now = clock_service::now();
+  char stamp[40];
+  std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d %02d:%02d:%02d", now.month, now.day, now.year % 100,
+                now.hour, now.minute, now.second);
+  const long headingLength =
+      6 + static_cast<long>(std::strlen(path)) + static_cast<long>(std::strlen(patterns));
+  const long n = lineWidth(gOptions) - static_cast<long>(std::strlen(stamp)) - headingLength;
+  // The timestamp ends at the line width, or starts the next line when the
+  // heading leaves no room for it.
+  if (n > 0)
+    printSpaces(static_cast<int>(n));
+  else
+    endLine();
+  printText(stamp);
+}
+
+void printFiltersLine(const COptions& options) {
+  const bool namesLimited = !isOn(options.matchShortNames) || !isOn(options.matchLongNames);
+  if (options.attrFilter[0] == 0 && options.dateFilter[0] == 0 && options.sizeFilter[0] == 0 &&
+      options.excludePatterns[0] == 0 && !isOn(options.caseSensitive) && !namesLimited)
+    return;
+  endLine();
+  // The line keeps the heading's colour.
+  printText("Filters: ");
+  if (options.attrFilter[0] != 0) {
+    printText("Attr[");
+    printText(options.attrFilter);
+    printText("] ");
+  }
+  if (options.dateFilter[0] != 0) {
+    const bool range = options.dateFilter[0] >= '0' && options.dateFilter[0] <= '9';
+    const char* mask = range ? "##-##-#####-##-##" : "## ##-##-##";
+    char shown[32];
+    fillMask(options.dateFilter, shown, mask, '#');
+    printText("Date[");
+    printText(shown);
+    printText("] ");
+  }
+  if (options.sizeFilter[0] != 0) {
+    printText("Size[");
+    printText(options.sizeFilter);
+    printText("] ");
+  }
+  if (options.excludePatterns[0] != 0) {
+    printText("Excl[");
+    printText(options.excludePatterns);
+    printText("] ");
+  }
+  if (isOn(options.caseSensitive)) printText("Case[On] ");
+  if (namesLimited) {
+    if (isOn(options.matchShortNames)) printText("Names[8.3 Only] ");
+    if (isOn(options.matchLongNames)) printText("Names[Long Only] ");
+  }
+}
+
+void printByteCount(uint64_t bytes) {
+  if (bytes <= 999999 || isOn(gOptions.fullSizes)) {
+    printNumber("%llu bytes", bytes);
+    return;
+  }
+  printFormatted("%.3f MB", static_cast<double>(bytes) * 0.000001);
+}
+
+void printDirectoryTotals(const COptions& options, const CDirListing& listing) {
+  const DisplaySettingsBlock& settings = displaySettings();
+  setColor(settings.sizeColor, false);
+  printNumber("%9llu", listing.entryCount);
+  setColor(settings.textColor, false);
+  printText(" files totaling ");
+  setColor(settings.sizeColor, false);
+  printByteCount(listing.fileBytes);
+  setColor(settings.textColor, false);
+  if (isOn(options.dirSizes)) {
+    printText(" (W/Dirs total: ");
+    setColor(settings.sizeColor, false);
+    printByteCount(listing.fileBytes + listing.dirBytes);
+    setColor(settings.textColor, false);
+    printText(")");
+  } else {
+    setColor(settings.borderColor, false);
+    printText(" (Use /H option to display help) ");
+  }
+  endLine();
+}
+
+void printGrandTotals(const GrandTotals& totals) {
+  const DisplaySettingsBlock& settings = displaySettings();
+  endLine();
+  setColor(settings.textColor, false);
+  printText("Total files listed:");
+  endLine();
+  setColor(settings.sizeColor, false);
+  printNumber("%9llu", totals.filesListed);
+  setColor(settings.textColor, false);
+  printText(" file(s) consuming ");
+  setColor(settings.sizeColor, false);
+  printByteCount(totals.bytes);
+  setColor(settings.textColor, false);
+  printText(" out of ");
+  setColor(settings.sizeColor, false);
+  printNumber("%llu", totals.directoriesScanned);
+  setColor(settings.textColor, false);
+  printText(totals.directoriesScanned == 1 ? " directory scanned" : " directories scanned");
+  setColor(settings.textColor, false);
+  endLine();
+  endLine();
+}
+
+void printVolumeLabel(const COptions& options) {
+  char* label = getVolumeLabel(options.driveSpec);
+  if (label == nullptr) {
+    printText(" <No volume label>");
+    return;
+  }
+  // DOS gives a label of more than eight characters with a dot after the
+  // eighth; the label is shown whole, without it.
+  char head[13];
+  char tail[4] = "   ";
+  const char* dot = std::strchr(label, '.');
+  const size_t headLength = dot != nullptr ? static_cast<size_t>(dot - label) : std::strlen(label);
+  std::snprintf(head, sizeof head, "%.*s", static_cast<int>(headLength), label);
+  if (dot != nullptr) std::snprintf(tail, sizeof tail, "%s", dot + 1);
+  delete[] label;
+  printText(" Volume label: ");
+  setColor(displaySettings().volumeColor, false);
+  printText(head);
+  printText(tail);
+}
+
+void printDriveSummary(const COptions& options) {
+  const DisplaySettingsBlock& settings = displaySettings();
+  const DiskSpaceInfo space = getDiskSpace(options.driveSpec);
+  if (!space.valid) {
+    setColor(settings.textColor, false);
+    printText("   (Invalid drive specified)");
+  } else {
+    setColor(settings.sizeColor, false);
+    printByteCount(space.freeBytes);
+    setColor(settings.textColor, false);
+    printText(" free out of ");
+    setColor(settings.sizeColor, false);
+    printByteCount(space.totalBytes);
+    setColor(settings.textColor, false);
+    printText(" on Drive ");
+    setColor(settings.sizeColor, false);
+    printText(options.driveSpec);
+    setColor(settings.textColor, false);
+    printVolumeLabel(options);
+  }
+  endLine();
+}

@@ -1,0 +1,412 @@
+// The body of a directory report: the border lines and the entries arranged
+// in cells of equal width, several to a row, each field in its own colour.
+//
+// Column geometry. Every layout has a pitch (the distance from the start of
+// one cell to the start of the next: the cell and its separator) and a line
+// width (the border characters drawn with junctions). The fixed layouts have
+// fixed figures. The automatic layout (/0) sizes its cells to the longest
+// long name L of the listing: as many cells of L + 8 characters as fit in 80
+// columns, the space left over shared out as padding; from 73 characters on a
+// cell no longer fits and the layout has one column whose cells simply run
+// past the edge. The one-column pitch of 85 is larger than the line, so its
+// borders have no junction.
+#include "lister/output/layout.h"
+
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include "lister/output/channel.h"
+#include "lister/output/display_colors.h"
+#include "lister/output/paging.h"
+#include "shared/display_settings.h"
+
+namespace {
+
+constexpr uint32_t kWidestAutoName = 72;  // beyond it a /0 cell cannot fit in 80 columns
+constexpr int kScreenColumns = 80;
+constexpr int kFullLineWidth = 79;
+constexpr const char* kContinuationMark = "+";
+
+// The fixed attribute-letter colours (light green, yellow, light cyan); not
+// taken from the block.
+constexpr int kReadOnlyLetterColor = 10;
+constexpr int kSystemLetterColor = 14;
+constexpr int kHiddenLetterColor = 11;
+
+// Cells printed on the current row; every listing fills its last row, so it
+// is 0 again at the end of each listing.
+int cellsOnRow = 0;
+
+bool autoLayout(const COptions& options) { return options.autoColumns == 'Y'; }
+
+bool oneColumnLayout(const COptions& options) {
+  return !autoLayout(options) && fixedColumnCount(options) == 1;
+}
+
+struct Geometry {
+  int pitch;
+  int lineWidth;
+  int pad;  // /0 only
+};
+
+Geometry fixedGeometry(int columns) {
+  switch (columns) {
+    case 2:
+      return {40, 79, 0};
+    case 3:
+      return {25, 74, 0};
+    case 4:
+      return {20, 79, 0};
+    case 6:
+      return {13, 77, 0};
+    default:
+      return {85, 79, 0};
+  }
+}
+
+Geometry geometry(const COptions& options, uint32_t longest) {
+  if (!autoLayout(options)) return fixedGeometry(fixedColumnCount(options));
+  if (longest > kWidestAutoName) return {kScreenColumns, kFullLineWidth, 0};
+  const int cellWidth = static_cast<int>(longest) + 8;
+  const int columns = kScreenColumns / cellWidth;
+  const int pad = (kScreenColumns - columns * cellWidth) / columns;
+  const int pitch = cellWidth + pad;
+  return {pitch, columns * (pitch - 1), pad};
+}
+
+void printSpaces(int count) {
+  static const char kSpaces[] =
+      "                                                                                ";
+  constexpr int kChunk = sizeof kSpaces - 1;
+  while (count > 0) {
+    const int n = std::min(count, kChunk);
+    printText(kSpaces + (kChunk - n));
+    count -= n;
+  }
+}
+
+void printChar(uint16_t code) {
+  const char text[2] = {static_cast<char>(code & 0xFF), 0};
+  printText(text);
+}
+
+// The placeholder of a cell without an entry: a classic entry without a find
+// record, of which only isEmpty and isValid are ever asked.
+const COSFile& blankEntry() {
+  static CDosFile blank(nullptr);
+  return blank;
+}
+
+int rowCount(uint32_t entryCount, int columns) {
+  const uint32_t c = static_cast<uint32_t>(columns);
+  return static_cast<int>(entryCount / c + (entryCount % c != 0 ? 1 : 0));
+}
+
+// Base and extension of an 8.3 name; "." and ".." are all base.
+void splitShortName(const COSFile& entry, char* base, char* extension) {
+  const char* name = entry.shortName();
+  if (entry.isDotDirectory()) {
+    std::snprintf(base, 13, "%s", name);
+    std::strcpy(extension, "   ");
+    return;
+  }
+  const char* dot = std::strchr(name, '.');
+  const size_t baseLength =
+      std::min<size_t>(dot != nullptr ? static_cast<size_t>(dot - name) : std::strlen(name), 8);
+  std::memcpy(base, name, baseLength);
+  base[baseLength] = 0;
+  if (dot == nullptr) {
+    std::strcpy(extension, "   ");
+  } else {
+    std::snprintf(extension, 4, "%s", dot + 1);
+  }
+}
+
+void toLowerAscii(char* text) {
+  for (; *text != 0; ++text)
+    if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text - 'A' + 'a');
+}
+
+// Prints the name field and answers its colour.
+int printNameField(const COptions& options, const COSFile& entry, uint32_t longest) {
+  const DisplaySettingsBlock& settings = displaySettings();
+  const int autoWidth = static_cast<int>(std::min(longest, kWidestAutoName));
+  if (!entry.isValid()) {
+    printSpaces(autoLayout(options) ? autoWidth : 12);
+    return 0;
+  }
+  char base[13];
+  char extension[4];
+  splitShortName(entry, base, extension);
+  int color;
+  if (entry.isDirectory()) {
+    color = settings.directoryColor;
+    setColor(color, false);
+  } else {
+    color = lookupExtensionColor(extension);
+  }
+  if (autoLayout(options)) {
+    // The long name is never cut: a longer one runs past its field.
+    const char* name = entry.longName();
+    const int length = static_cast<int>(std::strlen(name));
+    if (isOn(options.lowerCase)) {
+      std::vector<char> lowered(name, name + length + 1);
+      toLowerAscii(lowered.data());
+      printText(lowered.data());
+    } else {
+      printText(name);
+    }
+    if (length < autoWidth) printSpaces(autoWidth - length);
+    return color;
+  }
+  std::snprintf(formatBuffer, kFormatBufferSize, "%-8s %-3s", base, extension);
+  if (isOn(options.lowerCase)) toLowerAscii(formatBuffer);
+  printText(formatBuffer);
+  return color;
+}
+
+void printSizeNumber(const COptions& options, uint64_t value, int unitColor) {
+  const bool wide = oneColumnLayout(options) && isOn(options.fullSizes);
+  const auto v = static_cast<unsigned long long>(value);
+  if (value < 999999 || wide) {
+    printFormatted(wide ? "%10llu" : "%6llu", v);
+    return;
+  }
+  // Decimal units, rounded to the nearest whole unit.
+  const bool millions = value >= 100000000;
+  printFormatted("%5llu", millions ? (v + 500000) / 1000000 : (v + 500) / 1000);
+  setColor(unitColor, false);
+  printText(millions ? "M" : "K");
+}
+
+void printSizeField(const COptions& options, const COSFile& entry) {
+  const DisplaySettingsBlock& settings = displaySettings();
+  const int width = oneColumnLayout(options) && isOn(options.fullSizes) ? 10 : 6;
+  if (!entry.isValid()) {
+    printSpaces(width);
+    return;
+  }
+  if (entry.isDirectory()) {
+    setColor(settings.directoryColor, false);
+    if (!isOn(options.dirSizes)) {
+      printSpaces(width - 6);
+      printText(" [dir]");
+    } else if (entry.isDotDirectory()) {
+      printSpaces(width);
+    } else {
+      printSizeNumber(options, entry.fullSize(), settings.sizeColor);
+    }
+    return;
+  }
+  setColor(settings.sizeColor, false);
+  printSizeNumber(options, entry.fullSize(), settings.directoryColor);
+}
+
+void printAttributeField(const COSFile& entry) {
+  if (!entry.isValid()) {
+    printSpaces(4);
+    return;
+  }
+  const int plain = displaySettings().defaultFileColor;
+  const struct {
+    bool set;
+    const char* letter;
+    int color;
+  } letters[] = {
+      {entry.isReadOnly() != 0, "R", kReadOnlyLetterColor},
+      {entry.isSystem() != 0, "S", kSystemLetterColor},
+      {entry.isHidden() != 0, "H", kHiddenLetterColor},
+      {entry.isArchive() != 0, "A", plain},
+  };
+  for (const auto& letter : letters) {
+    setColor(letter.set ? letter.color : plain, false);
+    printText(letter.set ? letter.letter : "-");
+  }
+}
+
+void printDateTimeField(const COptions& options, const COSFile& entry) {
+  const bool longForm = isOn(options.longDateTime);
+  if (!entry.isValid()) {
+    printSpaces(longForm ? 19 : 14);
+    return;
+  }
+  const DisplaySettingsBlock& settings = displaySettings();
+  const CDateTime stamp = entry.dateTime();
+  setColor(settings.dateColor, false);
+  if (longForm)
+    printFormatted("%02u-%02u-%04u ", stamp.month(), stamp.day(), stamp.year());
+  else
+    printFormatted("%02u-%02u-%02u ", stamp.month(), stamp.day(), stamp.shortYear());
+  setColor(settings.timeColor, false);
+  if (longForm)
+    printFormatted("%02u:%02u:%02u", stamp.hour(), stamp.minute(), stamp.second());
+  else
+    printFormatted("%02u:%02u", stamp.hour(), stamp.minute());
+}
+
+void printPiece(const char* text, size_t length) {
+  std::vector<char> piece(text, text + length);
+  piece.push_back(0);
+  printText(piece.data());
+}
+
+void printMark() {
+  setColor(displaySettings().borderColor, false);
+  printText(kContinuationMark);
+}
+
+// The long name after the fields of the one-column layout. A name longer
+// than the room left on the line continues on lines of its own, each marked
+// with "+" at both ends, so that no line is wider than 79 characters.
+void printLongNameColumn(const COptions& options, const COSFile& entry, int color) {
+  if (!oneColumnLayout(options) || !entry.isValid()) return;
+  if (!entry.hasLongName()) {
+    if (isOn(options.alwaysLongNames)) {
+      setColor(color, false);
+      printText(" ");
+      printText(entry.longName());
+    }
+    return;
+  }
+  constexpr size_t kContinuationWidth = 77;
+  const size_t room = isOn(options.fullSizes) ? 30 : 34;
+  const char* name = entry.longName();
+  size_t remaining = std::strlen(name);
+  setColor(color, false);
+  printText(" ");
+  if (remaining <= room) {
+    printText(name);
+    return;
+  }
+  printPiece(name, room - 1);
+  name += room - 1;
+  remaining -= room - 1;
+  printMark();
+  endLine();
+  while (remaining > kContinuationWidth) {
+    printMark();
+    setColor(color, false);
+    printPiece(name, kContinuationWidth);
+    name += kContinuationWidth;
+    remaining -= kContinuationWidth;
+    printMark();
+    endLine();
+  }
+  printMark();
+  setColor(color, false);
+  printText(name);
+}
+
+void printCell(const COptions& options, const COSFile& entry, uint32_t longest, int columns,
+               const Geometry& shape) {
+  const DisplaySettingsBlock& settings = displaySettings();
+  const int savedBackground = currentBackground();
+  // The whole cell of a read-only entry stands on one band of colour, the
+  // spaces between its fields included.
+  if (entry.isValid() && isOn(options.readOnlyInverse) && entry.isReadOnly())
+    setColor(settings.readOnlyBackground, true);
+  if (autoLayout(options)) {
+    printSizeField(options, entry);
+    printText(" ");
+    printNameField(options, entry, longest);
+    printSpaces(shape.pad);
+  } else {
+    const int color = printNameField(options, entry, longest);
+    if (isOn(options.showSize)) {
+      printText(" ");
+      printSizeField(options, entry);
+    }
+    if (isOn(options.showAttributes)) {
+      printText(" ");
+      printAttributeField(entry);
+    }
+    if (isOn(options.showDateTime)) {
+      printText(" ");
+      printDateTimeField(options, entry);
+    }
+    printLongNameColumn(options, entry, color);
+  }
+  setColor(savedBackground, true);
+  if (++cellsOnRow == columns) {
+    endLine();
+    cellsOnRow = 0;
+  } else {
+    setColor(settings.borderColor, false);
+    printChar(settings.verticalChar);
+  }
+}
+
+void printBorderLine(const COptions& options, const Geometry& shape, bool bottom) {
+  const DisplaySettingsBlock& settings = displaySettings();
+  setColor(settings.borderColor, false);
+  const int width = autoLayout(options) ? std::max(shape.lineWidth, kFullLineWidth) : shape.lineWidth;
+  std::vector<char> line(static_cast<size_t>(width) + 1, 0);
+  const char horizontal = static_cast<char>(settings.horizontalChar & 0xFF);
+  const char junction =
+      static_cast<char>((bottom ? settings.bottomJunctionChar : settings.topJunctionChar) & 0xFF);
+  for (int position = 0; position < width; ++position) {
+    // Junctions stand above and below the column separators; under /0 the
+    // line goes on past the last one to the full width.
+    const bool atSeparator = position < shape.lineWidth && (position + 1) % shape.pitch == 0;
+    line[static_cast<size_t>(position)] = atSeparator ? junction : horizontal;
+  }
+  printText(line.data());
+  endLine();
+}
+
+}  // namespace
+
+int fixedColumnCount(const COptions& options) {
+  const bool size = isOn(options.showSize);
+  const bool dateTime = isOn(options.showDateTime);
+  const bool attributes = isOn(options.showAttributes);
+  if (size && !dateTime && !attributes) return 4;
+  if (size && dateTime && !isOn(options.longDateTime) && attributes) return 2;
+  if (size && !dateTime && attributes) return 3;
+  if (!size && !dateTime && !attributes) return 6;
+  return 1;
+}
+
+int columnCount(const COptions& options, uint32_t longestName) {
+  if (!autoLayout(options)) return fixedColumnCount(options);
+  if (longestName > kWidestAutoName) return 1;
+  return kScreenColumns / static_cast<int>(longestName + 8);
+}
+
+int lineWidth(const COptions& options) { return fixedGeometry(fixedColumnCount(options)).lineWidth; }
+
+void printListingBody(const COptions& options, const CDirListing& listing) {
+  // One index per listing: the up-down order reaches every cell directly
+  // instead of walking the list for each one.
+  std::vector<const COSFile*> index;
+  index.reserve(listing.entries.count());
+  for (const CListNode* node = listing.entries.head(); node != nullptr; node = node->next())
+    index.push_back(static_cast<const COSFile*>(node->object()));
+
+  const uint32_t longest = listing.longestName;
+  const Geometry shape = geometry(options, longest);
+  const int columns = columnCount(options, longest);
+  const uint32_t count = static_cast<uint32_t>(index.size());
+  const int rows = rowCount(count, columns);
+  const bool borders = !isOn(options.minimumOutput);
+
+  endLine();
+  if (borders) printBorderLine(options, shape, false);
+  const COSFile& blank = blankEntry();
+  const uint32_t cells = static_cast<uint32_t>(rows) * static_cast<uint32_t>(columns);
+  if (isOn(options.leftToRight)) {
+    for (uint32_t cell = 0; cell < cells; ++cell)
+      printCell(options, cell < count ? *index[cell] : blank, longest, columns, shape);
+  } else {
+    for (uint32_t row = 0; row < static_cast<uint32_t>(rows); ++row) {
+      for (uint32_t column = 0; column < static_cast<uint32_t>(columns); ++column) {
+        const uint32_t at = row + static_cast<uint32_t>(rows) * column;
+        printCell(options, at < count ? *index[at] : blank, longest, columns, shape);
+      }
+    }
+  }
+  if (borders) printBorderLine(options, shape, true);
+}

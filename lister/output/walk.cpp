@@ -1,0 +1,80 @@
+// The walk over the directory tree: each directory is scanned, reported and
+// emptied of its entries before its subdirectories are visited, depth first,
+// in ascending byte order of their short names.
+#include "lister/output/walk.h"
+
+#include <new>
+#include <string>
+
+#include "lister/batch/batch.h"
+#include "lister/output/channel.h"
+#include "lister/output/headings.h"
+#include "lister/output/layout.h"
+#include "lister/output/paging.h"
+#include "shared/display_settings.h"
+
+namespace {
+
+constexpr int kOutOfMemoryColor = 12;
+
+[[noreturn]] void walkOutOfMemory() {
+  setColor(kOutOfMemoryColor, false);
+  endLine();
+  printText("*** OUT OF MEMORY *** Failure in processDirs function");
+  endLine();
+  setFailedExitStatus();
+  exitProgram();
+}
+
+}  // namespace
+
+void reportDirectory(const COptions& options, const CDirListing& listing, const char* path) {
+  const DisplaySettingsBlock& settings = displaySettings();
+  if (listing.entryCount > 0) {
+    // A blank line between reports; for the first it ends the banner line.
+    if (!isOn(options.minimumOutput)) endLine();
+    if (isOn(options.makeBatch)) writeBatchEntries(options, listing, path);
+    printPathHeading(path, options.filePatterns);
+    printFiltersLine(options);
+    printListingBody(options, listing);
+    printDirectoryTotals(options, listing);
+    return;
+  }
+  if (!isOn(options.showEmptyDirs)) return;
+  endLine();
+  printPathHeading(path, options.filePatterns);
+  printFiltersLine(options);
+  endLine();
+  setColor(settings.directoryColor, false);
+  printText("   *** No files found matching search criteria ***");
+  setColor(settings.borderColor, false);
+  endLine();
+}
+
+void processDirs(const COptions& options, const char* path, GrandTotals& totals) {
+  // The listing lives for this level only. A directory that cannot be read
+  // (no permission, removed meanwhile) comes back empty and is reported like
+  // one without matching files; the walk goes on with the next.
+  CDirListing* listing = new (std::nothrow) CDirListing;
+  if (listing == nullptr) walkOutOfMemory();
+  scanDirectory(options, *listing, path);
+
+  totals.filesListed += listing->entryCount;
+  totals.bytes += listing->fileBytes;  // directory sizes are not added
+  totals.directoriesScanned += listing->subdirCount;
+
+  reportDirectory(options, *listing, path);
+  // Only the subdirectory names stay in memory while the children are walked.
+  listing->entries.clear();
+
+  // Paths below are not limited in length: each level builds its own.
+  std::string child;
+  for (const CListNode* node = listing->subdirs.head(); node != nullptr; node = node->next()) {
+    child.assign(path);
+    child += static_cast<const CDirName*>(node->object())->name();
+    child += '\\';
+    processDirs(options, child.c_str(), totals);
+  }
+  listing->subdirs.clear();
+  delete listing;
+}

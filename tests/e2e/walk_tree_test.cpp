@@ -1,0 +1,237 @@
+// The walk of /S over fixture trees: the order of the reports, directories
+// without matches skipped or reported, the grand totals, /D's totals, and
+// the hard cases: an unreadable directory, a deep tree, a link to a
+// directory above, a 255-character name and a directory of 100,000 entries.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "tests/support/fixture_tree.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using testing_support::FixtureTree;
+using testing_support::ProgramRun;
+
+ProgramRun runListing(const FixtureTree& tree, const std::vector<std::string>& arguments) {
+  testing_support::RunOptions run;
+  run.workingDirectory = tree.root();
+  run.environment = testing_support::baseEnvironment();
+  run.environment.push_back("QVELDRIVES=C=" + tree.root());
+  return testing_support::runProgram(QVEL_BINARY, arguments, run);
+}
+
+// Runs qvel as an ordinary user (uid 65534 when the test runs as root, so
+// that permissions apply) without a terminal; answers its standard output.
+std::string runAsUser(const FixtureTree& tree, const std::vector<std::string>& arguments, int* status) {
+  int out[2];
+  if (pipe(out) != 0) return "";
+  const pid_t pid = fork();
+  if (pid == 0) {
+    setsid();
+    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    if (chdir(tree.root().c_str()) != 0) _exit(126);
+    dup2(out[1], 1);
+    const int devNull = open("/dev/null", O_RDWR);
+    dup2(devNull, 0);
+    dup2(devNull, 2);
+    close(out[0]);
+    std::vector<std::string> env = testing_support::baseEnvironment();
+    env.push_back("QVELDRIVES=C=" + tree.root());
+    std::vector<char*> envp;
+    for (auto& e : env) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> args = {QVEL_BINARY};
+    args.insert(args.end(), arguments.begin(), arguments.end());
+    std::vector<char*> argv;
+    for (auto& a : args) argv.push_back(a.data());
+    argv.push_back(nullptr);
+    execve(QVEL_BINARY, argv.data(), envp.data());
+    _exit(127);
+  }
+  close(out[1]);
+  std::string text;
+  char buffer[4096];
+  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
+  close(out[0]);
+  int raw = 0;
+  waitpid(pid, &raw, 0);
+  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
+  return text;
+}
+
+// Every path heading, in order.
+std::vector<std::string> headings(const std::string& out) {
+  std::vector<std::string> found;
+  for (size_t at = out.find("Path: "); at != std::string::npos; at = out.find("Path: ", at + 1))
+    found.push_back(out.substr(at + 6, out.find('\n', at) - at - 6));
+  return found;
+}
+
+std::string grandTotals(const std::string& out) {
+  const size_t at = out.find("Total files listed:\n");
+  if (at == std::string::npos) return "<none>";
+  return out.substr(at, out.find("\n\n", at) + 2 - at);
+}
+
+std::string repeat(char c, size_t count) { return std::string(count, c); }
+
+void treeFixture(FixtureTree& tree) {
+  tree.file("ROOT.TXT", 10);
+  tree.file("BETA/B1.TXT", 40);
+  tree.file("ALPHA/NOTXT/X.DAT", 5);
+  tree.file("ALPHA/DEEP/D1.TXT", 30);
+  tree.file("ALPHA/A1.TXT", 20);
+}
+
+TEST(Walk, ReportsInDepthFirstPreOrderAndSkipsDirectoriesWithoutMatches) {
+  FixtureTree tree;
+  treeFixture(tree);
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> headings;
+    bool noFilesMessage;
+  } cases[] = {
+      {"/S skips silently",
+       {"/R", "/T", "/S", "*.TXT"},
+       {"C:\\*.TXT", "C:\\ALPHA\\*.TXT", "C:\\ALPHA\\DEEP\\*.TXT", "C:\\BETA\\*.TXT"},
+       false},
+      {"/SA reports them",
+       {"/R", "/T", "/SA", "*.TXT"},
+       {"C:\\*.TXT", "C:\\ALPHA\\*.TXT", "C:\\ALPHA\\DEEP\\*.TXT", "C:\\ALPHA\\NOTXT\\*.TXT",
+        "C:\\BETA\\*.TXT"},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const ProgramRun run = runListing(tree, c.arguments);
+    EXPECT_EQ(run.exitStatus, 0);
+    EXPECT_EQ(headings(run.out), c.headings);
+    const size_t message =
+        run.out.find("C:\\ALPHA\\NOTXT\\*.TXT\n   *** No files found matching search criteria ***\n");
+    EXPECT_EQ(message != std::string::npos, c.noFilesMessage) << run.out;
+    // Files of the four matching directories; the start and its four
+    // subdirectories scanned, whether reported or not.
+    EXPECT_EQ(grandTotals(run.out),
+              "Total files listed:\n        4 file(s) consuming 100 bytes out of 5 directories scanned\n\n");
+  }
+}
+
+TEST(Walk, DirectorySizesShowInEachTotalsLineButNotInTheGrandTotal) {
+  FixtureTree tree;
+  treeFixture(tree);
+  const ProgramRun run = runListing(tree, {"/R", "/T", "/S", "/D", "/4"});
+  EXPECT_NE(run.out.find("        3 files totaling 10 bytes (W/Dirs total: 105 bytes)\n"), std::string::npos)
+      << run.out;
+  // ". .. A1.TXT DEEP NOTXT" in ALPHA: 20 bytes of files, 35 in its subdirectories.
+  EXPECT_NE(run.out.find("        5 files totaling 20 bytes (W/Dirs total: 55 bytes)\n"), std::string::npos);
+  EXPECT_EQ(grandTotals(run.out),
+            "Total files listed:\n       17 file(s) consuming 105 bytes out of 5 directories scanned\n\n");
+}
+
+TEST(Walk, OneDirectoryIsScannedInTheSingular) {
+  FixtureTree tree;
+  tree.file("ONLY.TXT", 3);
+  const ProgramRun run = runListing(tree, {"/R", "/T", "/S"});
+  EXPECT_EQ(grandTotals(run.out),
+            "Total files listed:\n        1 file(s) consuming 3 bytes out of 1 directory scanned\n\n");
+  // Without /S there are no grand totals.
+  EXPECT_EQ(grandTotals(runListing(tree, {"/R", "/T"}).out), "<none>");
+}
+
+TEST(Walk, UnreadableDirectoryIsReportedEmptyAndTheWalkGoesOn) {
+  FixtureTree tree;
+  tree.file("A.TXT", 1);
+  tree.file("LOCKED/SECRET.TXT", 2);
+  tree.file("ZED/Z.TXT", 4);
+  tree.setMode("", 0755);
+  tree.setMode("LOCKED", 0);
+  int status = -1;
+  const std::string out = runAsUser(tree, {"/R", "/T", "/SA", "*.TXT"}, &status);
+  EXPECT_EQ(status, 0);
+  EXPECT_EQ(headings(out), (std::vector<std::string>{"C:\\*.TXT", "C:\\LOCKED\\*.TXT", "C:\\ZED\\*.TXT"}))
+      << out;
+  EXPECT_NE(out.find("C:\\LOCKED\\*.TXT\n   *** No files found matching search criteria ***\n"),
+            std::string::npos);
+  EXPECT_EQ(out.find("SECRET"), std::string::npos);
+  EXPECT_EQ(grandTotals(out),
+            "Total files listed:\n        2 file(s) consuming 5 bytes out of 3 directories scanned\n\n");
+}
+
+TEST(Walk, PathsDeeperThan256CharactersAreWalkedWhole) {
+  FixtureTree tree;
+  std::string relative;
+  std::string dosPath = "C:\\";
+  for (int level = 1; level <= 40; ++level) {
+    char name[16];
+    std::snprintf(name, sizeof name, "LEVEL%02d", level);
+    relative += std::string(name) + "/";
+    dosPath += std::string(name) + "\\";
+  }
+  ASSERT_GT(dosPath.size(), 256u);
+  tree.file(relative + "DEEP.TXT", 7);
+  const ProgramRun run = runListing(tree, {"/R", "/T", "/S", "*.TXT"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(headings(run.out), (std::vector<std::string>{dosPath + "*.TXT"}));
+  EXPECT_EQ(grandTotals(run.out),
+            "Total files listed:\n        1 file(s) consuming 7 bytes out of 41 directories scanned\n\n");
+}
+
+TEST(Walk, LinksToDirectoriesAreListedButNeverEntered) {
+  FixtureTree tree;
+  tree.file("ALPHA/A.TXT", 1);
+  tree.symlink("ALPHA/UP", "..");
+  tree.symlink("ALPHA/ROOT", tree.root());
+  const ProgramRun run = runListing(tree, {"/R", "/T", "/S", "/4"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(headings(run.out), (std::vector<std::string>{"C:\\*.*", "C:\\ALPHA\\*.*"}));
+  EXPECT_NE(run.out.find("UP            [dir]"), std::string::npos) << run.out;
+  EXPECT_NE(grandTotals(run.out).find(" out of 2 directories scanned"), std::string::npos);
+}
+
+TEST(Walk, NameOf255CharactersIsShownWhole) {
+  FixtureTree tree;
+  const std::string name = repeat('n', 251) + ".txt";
+  tree.file(name, 9);
+  const struct {
+    const char* layout;
+    const char* joiner;  // what stands between the pieces of the name
+  } cases[] = {{"/0", ""}, {"/1", "+\n+"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.layout);
+    const ProgramRun run = runListing(tree, {"/R", "/T", c.layout});
+    EXPECT_EQ(run.exitStatus, 0);
+    std::string joined = run.out;
+    for (size_t at; *c.joiner != 0 && (at = joined.find(c.joiner)) != std::string::npos;)
+      joined.erase(at, std::string(c.joiner).size());
+    EXPECT_NE(joined.find(name + "\n"), std::string::npos) << run.out;
+  }
+}
+
+TEST(Walk, DirectoryOf100000EntriesInTheAutomaticLayout) {
+  FixtureTree tree;
+  for (int i = 0; i < 100000; ++i) {
+    char name[16];
+    std::snprintf(name, sizeof name, "F%05d.TXT", i);
+    const int fd = open(tree.path(name).c_str(), O_WRONLY | O_CREAT, 0644);
+    ASSERT_GE(fd, 0);
+    close(fd);
+  }
+  const ProgramRun run = runListing(tree, {"/R", "/T", "/0"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_NE(run.out.find("   100000 files totaling 0 bytes"), std::string::npos);
+  // Ten-character names: four columns, 25,000 rows, up-down: the first row
+  // holds entries 0, 25000, 50000 and 75000.
+  EXPECT_NE(run.out.find("     0 F00000.TXT  |     0 F25000.TXT  |     0 F50000.TXT  |     0 F75000.TXT  \n"),
+            std::string::npos);
+  EXPECT_NE(run.out.find("     0 F24999.TXT  |     0 F49999.TXT  |     0 F74999.TXT  |     0 F99999.TXT  \n"),
+            std::string::npos);
+}
+
+}  // namespace
