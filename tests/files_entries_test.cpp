@@ -1,0 +1,386 @@
+// The entry classes, the date-time value, the choice of search and the
+// drive queries, on records built by hand and on fixture trees.
+#include <gtest/gtest.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "lister/files/date_time.h"
+#include "lister/files/drive_info.h"
+#include "lister/files/os_file.h"
+#include "lister/files/search.h"
+#include "lister/options/options.h"
+#include "platform/dos_services.h"
+#include "platform/dos_view.h"
+#include "tests/support/fixture_tree.h"
+
+namespace {
+
+using testing_support::FixtureTree;
+using testing_support::utcTime;
+
+// ---------------------------------------------------------------- CDateTime
+
+TEST(DateTime, Decoding) {
+  struct Case {
+    uint16_t time;
+    uint16_t date;
+    uint16_t fields[6];  // year, month, day, hour, minute, second
+    uint16_t shortYear;
+  };
+  const Case cases[] = {
+      {0x0000, 0x0000, {1980, 0, 0, 0, 0, 0}, 80},
+      {0x6000, 0x2221, {1997, 1, 1, 12, 0, 0}, 97},
+      {0x001F, 0x0021, {1980, 1, 1, 0, 0, 62}, 80},  // not clamped
+      {0xBF7D, 0xFF9F, {2107, 12, 31, 23, 59, 58}, 107},
+      {0x0000, static_cast<uint16_t>(20 << 9 | 1 << 5 | 1), {2000, 1, 1, 0, 0, 0}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.date);
+    for (const CDateTime& d :
+         {CDateTime(c.time, c.date), CDateTime(static_cast<uint32_t>(c.date) << 16 | c.time)}) {
+      const uint16_t got[6] = {d.year(), d.month(), d.day(), d.hour(), d.minute(), d.second()};
+      EXPECT_EQ(std::vector<uint16_t>(got, got + 6), std::vector<uint16_t>(c.fields, c.fields + 6));
+      EXPECT_EQ(d.shortYear(), c.shortYear);
+    }
+  }
+  EXPECT_EQ(CDateTime(2005, 1, 1, 0, 0, 0).shortYear(), 5);
+  EXPECT_EQ(CDateTime(2100, 1, 1, 0, 0, 0).shortYear(), 100);
+  EXPECT_EQ(CDateTime(1998, 1, 1, 0, 0, 0).shortYear(), 98);
+}
+
+TEST(DateTime, Ordering) {
+  struct Case {
+    CDateTime a;
+    CDateTime b;
+    bool equal, less, greater;
+  };
+  const Case cases[] = {
+      {{1998, 12, 31, 23, 59, 58}, {2000, 1, 1, 0, 0, 0}, false, true, false},
+      // A hundred years apart: equality compares the full year.
+      {{1985, 6, 1, 10, 0, 0}, {2085, 6, 1, 10, 0, 0}, false, true, false},
+      {{2005, 3, 4, 5, 6, 8}, {1905, 3, 4, 5, 6, 8}, false, false, true},
+      {{2001, 1, 1, 0, 0, 2}, {2001, 1, 1, 0, 0, 4}, false, true, false},
+      {{2001, 1, 1, 9, 0, 0}, {2001, 1, 1, 8, 59, 58}, false, false, true},
+      {{2001, 2, 1, 0, 0, 0}, {2001, 1, 31, 0, 0, 0}, false, false, true},
+      {{2001, 1, 2, 0, 0, 0}, {2001, 1, 2, 0, 0, 0}, true, false, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::to_string(c.a.year()) + " vs " + std::to_string(c.b.year()));
+    EXPECT_EQ(c.a == c.b, c.equal);
+    EXPECT_EQ(c.a < c.b, c.less);
+    EXPECT_EQ(c.a > c.b, c.greater);
+    EXPECT_EQ(c.a <= c.b, c.equal || c.less);
+    EXPECT_EQ(c.a >= c.b, c.equal || c.greater);
+  }
+}
+
+TEST(DateTime, SettersClearAndAssign) {
+  CDateTime d(2020, 5, 6, 7, 8, 10);
+  d.clearTime();
+  EXPECT_TRUE(d == CDateTime(2020, 5, 6, 0, 0, 0));
+  CDateTime e;
+  EXPECT_EQ(e.month(), 0);
+  e.assign(d);
+  EXPECT_TRUE(e == d);
+  e.setYear(1999);
+  e.setMonth(12);
+  e.setDay(31);
+  e.setHour(23);
+  e.setMinute(59);
+  e.setSecond(58);
+  EXPECT_TRUE(e == CDateTime(1999, 12, 31, 23, 59, 58));
+}
+
+// ---------------------------------------------------------------- entries from records
+
+std::vector<uint8_t> longRecord(const char* longName, const char* shortName, uint32_t attributes,
+                                uint64_t size, uint32_t when) {
+  std::vector<uint8_t> r(dos::kLongFindRecordSize, 0);
+  const auto put32 = [&](size_t at, uint32_t v) {
+    for (int i = 0; i < 4; ++i) r[at + i] = static_cast<uint8_t>(v >> (8 * i));
+  };
+  put32(dos::kLongFindAttributesOffset, attributes);
+  put32(dos::kLongFindWriteTimeOffset, when);
+  put32(dos::kLongFindSizeHighOffset, static_cast<uint32_t>(size >> 32));
+  put32(dos::kLongFindSizeLowOffset, static_cast<uint32_t>(size));
+  std::strcpy(reinterpret_cast<char*>(&r[dos::kLongFindLongNameOffset]), longName);
+  std::strcpy(reinterpret_cast<char*>(&r[dos::kLongFindShortNameOffset]), shortName);
+  return r;
+}
+
+TEST(VfatFile, FillFromFind) {
+  struct Case {
+    const char* longName;
+    const char* shortField;
+    const char* shortName;
+    bool hasLongName;
+  };
+  const Case cases[] = {
+      {"NOTES.TXT", "", "NOTES.TXT", false},
+      {"readme.txt", "README.TXT", "README.TXT", true},
+      {"Annual Report 1997.doc", "ANNUAL~1.DOC", "ANNUAL~1.DOC", true},
+      {"..", "", "..", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.longName);
+    CVfatFile entry;
+    EXPECT_FALSE(entry.isValid());
+    const auto r = longRecord(c.longName, c.shortField, dos::kAttrArchive, 7, 0x22216000);
+    entry.fillFromFind(9, r.data());
+    EXPECT_TRUE(entry.isValid());
+    EXPECT_STREQ(entry.shortName(), c.shortName);
+    EXPECT_STREQ(entry.longName(), c.longName);
+    EXPECT_EQ(entry.hasLongName(), c.hasLongName);
+    // Equal names share the record's own field: no second string.
+    EXPECT_EQ(entry.longName() == entry.shortName(), !c.hasLongName);
+    EXPECT_EQ(entry.record().searchHandle, 9);
+  }
+}
+
+TEST(VfatFile, FieldsSizesAndClone) {
+  auto source = std::make_unique<CVfatFile>();
+  const auto r =
+      longRecord("Annual Report 1997.doc", "ANNUAL~1.DOC",
+                 dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrSystem | dos::kLongAttrReparsePoint,
+                 (1ull << 32 | 123), 0x22216000);
+  source->fillFromFind(3, r.data());
+  EXPECT_EQ(source->sizeHigh(), 1u);
+  EXPECT_EQ(source->size(), 123u);
+  EXPECT_EQ(source->fullSize(), (1ull << 32 | 123));
+  EXPECT_EQ(source->isReadOnly(), dos::kAttrReadOnly);
+  EXPECT_EQ(source->isHidden(), dos::kAttrHidden);
+  EXPECT_EQ(source->isSystem(), dos::kAttrSystem);
+  EXPECT_EQ(source->isArchive(), 0u);
+  EXPECT_EQ(source->isDirectory(), 0u);
+  EXPECT_TRUE(source->isLink());
+  EXPECT_TRUE(source->dateTime() == CDateTime(1997, 1, 1, 12, 0, 0));
+  EXPECT_FALSE(source->isDotDirectory());
+
+  CVfatFile* copy = static_cast<CVfatFile*>(source->clone());
+  EXPECT_NE(copy->longName(), source->longName());
+  EXPECT_STREQ(copy->longName(), "Annual Report 1997.doc");
+  EXPECT_EQ(copy->record().searchHandle, 3);
+  copy->setSize(42);
+  EXPECT_EQ(copy->fullSize(), 42u);
+  delete copy;  // frees only the copy's strings
+  EXPECT_STREQ(source->longName(), "Annual Report 1997.doc");
+  EXPECT_EQ(source->fullSize(), (1ull << 32 | 123));
+
+  CVfatFile plain;
+  const auto p = longRecord("NOTES.TXT", "", dos::kAttrDirectory, 0, 0);
+  plain.fillFromFind(1, p.data());
+  CVfatFile* plainCopy = static_cast<CVfatFile*>(plain.clone());
+  EXPECT_EQ(plainCopy->longName(), plainCopy->shortName());
+  EXPECT_FALSE(plainCopy->isLink());
+  delete plainCopy;
+}
+
+TEST(DosFile, RecordFieldsAndOwnership) {
+  CDosFile placeholder(nullptr);
+  EXPECT_TRUE(placeholder.isEmpty());
+  EXPECT_FALSE(placeholder.isValid());
+
+  uint8_t record[44] = {};
+  record[dos::kFindAttributeOffset] = dos::kAttrDirectory | dos::kAttrReadOnly;
+  record[dos::kFindTimeOffset] = 0x00;
+  record[dos::kFindTimeOffset + 1] = 0x60;
+  record[dos::kFindDateOffset] = 0x21;
+  record[dos::kFindDateOffset + 1] = 0x22;
+  record[dos::kFindFlagsOffset] = dos::kFindFlagLink;
+  std::strcpy(reinterpret_cast<char*>(record + dos::kFindNameOffset), "..");
+  CDosFile wrapped(record);
+  EXPECT_TRUE(wrapped.isValid());
+  EXPECT_EQ(wrapped.longName(), wrapped.shortName());
+  EXPECT_FALSE(wrapped.hasLongName());
+  EXPECT_TRUE(wrapped.isDotDirectory());
+  EXPECT_TRUE(wrapped.isLink());
+  EXPECT_EQ(wrapped.isDirectory(), dos::kAttrDirectory);
+  EXPECT_EQ(wrapped.isReadOnly(), dos::kAttrReadOnly);
+  EXPECT_TRUE(wrapped.dateTime() == CDateTime(1997, 1, 1, 12, 0, 0));
+  wrapped.setSize(1ull << 32 | 9);
+  EXPECT_EQ(wrapped.sizeHigh(), 1u);
+  EXPECT_EQ(wrapped.size(), 9u);
+
+  CDosFile* copy = static_cast<CDosFile*>(wrapped.clone());
+  EXPECT_NE(copy->record(), record);
+  EXPECT_EQ(std::memcmp(copy->record(), record, dos::kFindRecordSize), 0);
+  delete copy;  // the wrapped record is not the copy's to free
+
+  struct Case {
+    const char* name;
+    uint8_t attributes;
+    bool dot;
+  };
+  const Case dots[] = {{".", dos::kAttrDirectory, true},
+                       {"..", dos::kAttrDirectory, true},
+                       {".X", dos::kAttrDirectory, false},
+                       {"...", dos::kAttrDirectory, false},
+                       {"..", dos::kAttrArchive, false}};
+  for (const Case& c : dots) {
+    SCOPED_TRACE(c.name);
+    CDosFile entry;
+    entry.record()[dos::kFindAttributeOffset] = c.attributes;
+    std::strcpy(reinterpret_cast<char*>(entry.record() + dos::kFindNameOffset), c.name);
+    EXPECT_EQ(entry.isDotDirectory(), c.dot);
+  }
+}
+
+// ---------------------------------------------------------------- searches on a fixture
+
+struct Seen {
+  std::string shortName;
+  std::string longName;
+  uint64_t size;
+};
+
+std::vector<Seen> drain(COSFile* entry) {
+  std::vector<Seen> out;
+  while (entry) {
+    out.push_back({entry->shortName(), entry->longName(), entry->fullSize()});
+    COSFile* next = entry->findNext("");
+    delete entry;
+    entry = next;
+  }
+  return out;
+}
+
+// Runs body in a child process, as a run of its own: the long-name answer is
+// settled once per process. Answers the child's exit status.
+int inOwnRun(const std::function<int()>& body) {
+  const pid_t child = fork();
+  if (child == 0) _exit(body());
+  int status = 0;
+  waitpid(child, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
+}
+
+class SearchTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    tree_.file("c/readme.txt", 10);
+    tree_.file("c/NOTES.TXT", 20);
+    tree_.file("c/Annual Report 1997.doc", 30);
+    tree_.file("c/sub/big.iso", 5ull << 30);
+    tree_.file("c/sub/deep/x.txt", 1);
+    setenv("QVELDRIVES", ("C=" + tree_.path("c") + ";N=" + tree_.path("c") + ",nolfn").c_str(), 1);
+    dos::view::reload();
+    setDefaultOptions(gOptions);
+    std::strcpy(gOptions.driveSpec, "C:");
+  }
+  void TearDown() override {
+    unsetenv("QVELDRIVES");
+    dos::view::reload();
+  }
+  FixtureTree tree_;
+};
+
+TEST_F(SearchTest, LongNameEntriesAndTheirSearchHandle) {
+  const int status = inOwnRun([] {
+    const unsigned before = dos::view::volumeInformationCalls();
+    COSFile* first = findFirstEntry("C:\\*.*");
+    if (!first || first->hasLongName() != true || std::string(first->longName()) != "Annual Report 1997.doc")
+      return 1;
+    // Run to the end: the last findNext closes the search.
+    CVfatFile* last = static_cast<CVfatFile*>(first->clone());
+    const uint16_t handle = last->record().searchHandle;
+    delete first;
+    std::vector<Seen> seen;
+    for (COSFile* e = last; e;) {
+      seen.push_back({e->shortName(), e->longName(), e->fullSize()});
+      COSFile* next = e->findNext("");
+      if (!next && static_cast<CVfatFile*>(e)->record().searchHandle != 0) return 2;
+      delete e;
+      e = next;
+    }
+    if (dos::longFindClose(handle)) return 3;  // already closed
+    if (seen.size() != 4 || seen[2].shortName != "README.TXT" || seen[2].longName != "readme.txt") return 4;
+    if (seen[1].longName != "NOTES.TXT" || seen[1].shortName != "NOTES.TXT") return 5;
+    const auto sub = drain(findFirstEntry("C:\\SUB\\*.*"));
+    if (sub.size() != 4 || sub[0].shortName != "." || sub[1].shortName != ".." || sub[2].size != 5ull << 30)
+      return 6;
+    longNameSupport("C:");
+    findFirstEntry("C:\\NOTHING.*");
+    return dos::view::volumeInformationCalls() - before == 1 ? 0 : 7;
+  });
+  EXPECT_EQ(status, 0);
+}
+
+TEST_F(SearchTest, ForcedClassicAndNoLongNameDrivesGiveEightThreeNames) {
+  struct Case {
+    const char* what;
+    const char* drive;
+    char forceDosCalls;
+    unsigned volumeCalls;
+  };
+  const Case cases[] = {
+      {"/WD", "C:", 'Y', 0},
+      {",nolfn", "N:", 'N', 1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    const int status = inOwnRun([&] {
+      std::strcpy(gOptions.driveSpec, c.drive);
+      gOptions.forceDosCalls = c.forceDosCalls;
+      const unsigned before = dos::view::volumeInformationCalls();
+      const std::string root = std::string(c.drive) + "\\";
+      for (int run = 0; run < 2; ++run) {
+        const auto seen = drain(findFirstEntry((root + "*.*").c_str()));
+        if (seen.size() != 4) return 1;
+        for (const Seen& s : seen)
+          if (s.shortName != s.longName || s.shortName.size() > 12) return 2;
+        if (seen[0].shortName != "ANNUAL~1.DOC" || seen[2].shortName != "README.TXT") return 3;
+      }
+      const auto sub = drain(findFirstEntry((root + "SUB\\*.*").c_str()));
+      if (sub.size() != 4 || sub[2].shortName != "BIG.ISO" || sub[2].size != 5ull << 30) return 4;
+      if (c.forceDosCalls != 'Y' && longNameSupport(c.drive)) return 5;
+      return dos::view::volumeInformationCalls() - before == c.volumeCalls ? 0 : 6;
+    });
+    EXPECT_EQ(status, 0);
+  }
+}
+
+TEST_F(SearchTest, InterleavedClassicSearchesThroughEntries) {
+  gOptions.forceDosCalls = 'Y';
+  // A subtree searched in the middle of its parent's scan, as /D does.
+  std::vector<std::string> outer;
+  unsigned innerCount = 0;
+  for (COSFile* e = findFirstEntry("C:\\SUB\\*.*"); e;) {
+    outer.push_back(e->shortName());
+    if (e->isDirectory() && !e->isDotDirectory())
+      innerCount += drain(e->findFirst("C:\\SUB\\DEEP\\*.*")).size();
+    COSFile* next = e->findNext("");
+    delete e;
+    e = next;
+  }
+  EXPECT_EQ(outer, (std::vector<std::string>{".", "..", "BIG.ISO", "DEEP"}));
+  EXPECT_EQ(innerCount, 3u);
+  EXPECT_EQ(findFirstEntry("C:\\NOWHERE\\*.*"), nullptr);
+  EXPECT_EQ(findFirstEntry("Q:\\*.*"), nullptr);
+}
+
+TEST_F(SearchTest, DriveSpaceAndLabel) {
+  struct statvfs fs;
+  ASSERT_EQ(statvfs(tree_.path("c").c_str(), &fs), 0);
+  const DiskSpaceInfo info = getDiskSpace("C:");
+  ASSERT_TRUE(info.valid);
+  EXPECT_EQ(info.totalBytes, static_cast<uint64_t>(fs.f_blocks) * fs.f_frsize);
+  EXPECT_NEAR(static_cast<double>(info.freeBytes), static_cast<double>(fs.f_bavail) * fs.f_frsize,
+              64.0 * 1024 * 1024);
+  EXPECT_FALSE(getDiskSpace("D:").valid);
+  EXPECT_FALSE(getDiskSpace("").valid);
+  EXPECT_EQ(getVolumeLabel("D:"), nullptr);
+  if (char* label = getVolumeLabel("C:")) {
+    EXPECT_LE(std::strlen(label), 12u);
+    delete[] label;
+  }
+}
+
+}  // namespace
