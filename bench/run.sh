@@ -46,7 +46,7 @@ in_dir() { echo "cd $fixtures/$1 && ${*:2} >/dev/null"; }
 hf() {
   local name=$1
   shift
-  hyperfine --warmup 2 --min-runs 5 --export-json "$out/$name.json" "$@"
+  hyperfine --warmup 1 --min-runs 3 --export-json "$out/$name.json" "$@"
 }
 
 echo "== one directory of 100,000 files"

@@ -34,27 +34,22 @@ COSFile* advance(COSFile* entry, const char* spec, bool keep) {
   return next;
 }
 
-// The names to descend into. No selection applies: hidden directories and
+// One pass over the directory collects both the names to descend into (with
+// /S) and the entries to list: the file view then reads and examines each
+// entry once instead of twice, and the result is the same as that of two
+// searches. No selection applies to the names: hidden directories and
 // directories that fail the patterns are walked too. A symbolic link is never
 // followed, so a link to a directory above cannot make the walk loop.
-void collectSubdirectories(CDirListing& listing, const char* spec) {
+void collect(const COptions& options, CDirListing& listing, const char* path, const char* spec) {
+  const bool walkTree = isOn(options.subdirectories);
   std::vector<CObjectBase*> names;
+  std::vector<CObjectBase*> accepted;
   for (COSFile* entry = findFirstEntry(spec); entry != nullptr;) {
-    const bool descend = entry->isDirectory() && !entry->isDotDirectory() && !entry->isLink();
-    if (descend) {
+    if (walkTree && entry->isDirectory() && !entry->isDotDirectory() && !entry->isLink()) {
       auto* name = new CDirName;
       name->setName(entry->shortName());
       names.push_back(name);
     }
-    entry = advance(entry, spec, false);
-  }
-  listing.subdirCount = static_cast<uint32_t>(names.size());
-  listing.subdirs.insertAllSorted(names);
-}
-
-void collectEntries(const COptions& options, CDirListing& listing, const char* path, const char* spec) {
-  std::vector<CObjectBase*> accepted;
-  for (COSFile* entry = findFirstEntry(spec); entry != nullptr;) {
     if (!entryAccepted(options, *entry)) {
       entry = advance(entry, spec, false);
       continue;
@@ -76,7 +71,9 @@ void collectEntries(const COptions& options, CDirListing& listing, const char* p
     if (nameLength > listing.longestName) listing.longestName = static_cast<uint32_t>(nameLength);
     entry = advance(entry, spec, true);
   }
-  // The same order as inserting each entry in turn, at n log n cost.
+  // The same orders as inserting each object in turn, at n log n cost.
+  listing.subdirCount = static_cast<uint32_t>(names.size());
+  listing.subdirs.insertAllSorted(names);
   listing.entries.insertAllSorted(accepted);
 }
 
@@ -92,6 +89,5 @@ void scanDirectory(const COptions& options, CDirListing& listing, const char* pa
   listing.subdirs.setCompare(compareDirNames);
 
   const std::string spec = std::string(path) + "*.*";
-  if (isOn(options.subdirectories)) collectSubdirectories(listing, spec.c_str());
-  collectEntries(options, listing, path, spec.c_str());
+  collect(options, listing, path, spec.c_str());
 }

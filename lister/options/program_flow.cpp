@@ -3,6 +3,7 @@
 #include <cstdlib>
 #include <new>
 
+#include "lister/batch/batch.h"
 #include "lister/options/options.h"
 #include "lister/options/program.h"
 #include "lister/output/channel.h"
@@ -49,6 +50,7 @@ void exitProgram() {
   setColor(savedForeground, false);
   setColor(savedBackground, true);
   printText(" ");
+  if (isOn(gOptions.makeBatch)) finishBatchFile();
   console::flush();
   std::exit(exitStatus);
 }

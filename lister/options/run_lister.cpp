@@ -1,5 +1,6 @@
 // The lister's main sequence: options, then a screen or a listing, then the
 // single way out.
+#include <cstdio>
 #include <new>
 
 #include "lister/options/options.h"
@@ -7,6 +8,39 @@
 #include "lister/options/program.h"
 #include "lister/options/screens.h"
 #include "lister/output/channel.h"
+#include "lister/output/headings.h"
+#include "lister/output/paging.h"
+#include "lister/output/title.h"
+#include "lister/output/walk.h"
+#include "platform/clock.h"
+
+namespace {
+
+// The listing itself: what comes before the walk, the walk, and what comes
+// after it.
+void runListing() {
+  if (!isOn(gOptions.minimumOutput)) {
+    // Redirected output carries the time of the run once, at its top, since
+    // its path headings have none.
+    if (isOn(gOptions.redirectable) && !isOn(gOptions.noTimestamp)) {
+      const clock_service::LocalTime now = clock_service::now();
+      char date[16];
+      char time[16];
+      snprintf(date, sizeof date, "%02d/%02d/%02d", now.month, now.day, now.year % 100);
+      snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+      endLine();
+      printFormatted("*** Output generated on %s at %s ***\n", date, time);
+    }
+    printText("\n");
+    printTitleBanner();
+  }
+  GrandTotals totals;
+  processDirs(gOptions, gOptions.dirPath, totals);
+  if (isOn(gOptions.subdirectories)) printGrandTotals(totals);
+  if (!isOn(gOptions.minimumOutput)) printDriveSummary(gOptions);
+}
+
+}  // namespace
 
 void runLister(int argc, char** argv) {
   std::set_new_handler(outOfMemHandler);
@@ -36,5 +70,7 @@ void runLister(int argc, char** argv) {
     exitProgram();
   }
 
+  runListing();
+  endOfRunPause();
   exitProgram();
 }
