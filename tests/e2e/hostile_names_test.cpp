@@ -1,0 +1,107 @@
+// File names made to attack a terminal: escape and control sequences,
+// invalid UTF-8, an 8-bit CSI, a 255-character name. Whatever the mode
+// (/R, /N, the screen through a pseudo-terminal) and the layout, nothing of
+// them may reach the terminal as a control character: the only control
+// bytes are the line ends and the lister's own colour sequences.
+#include <gtest/gtest.h>
+
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "tests/support/fixture_tree.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using testing_support::FixtureTree;
+
+void hostileFixture(FixtureTree& tree) {
+  tree.file("esc\x1b[31mred.txt", 1);
+  tree.file("bell\a\x08\x7f.c", 2);
+  tree.file("bad\xff\xfe\xc3.txt", 3);
+  tree.file(
+      "csi\xc2\x9b"
+      "2J.txt",
+      4);  // U+009B, the 8-bit CSI, in UTF-8
+  tree.file(std::string(245, 'n') + "\x1b]0;t\x07.txt", 5);
+  tree.dir("dir\x1b]0;title\x07");
+  tree.file("dir\x1b]0;title\x07/in\x1b[2Jside.txt", 6);
+}
+
+// What is left to explain once the lister's colour sequences are taken out;
+// empty when every byte is text or a line end.
+std::string strayControls(const std::string& out, const std::regex& ownSequences, bool asciiOnly) {
+  const std::string text = std::regex_replace(out, ownSequences, "");
+  std::string found;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c == '\n' || c == '\r') continue;
+    // C0 controls and DEL; in UTF-8 the C1 controls are U+0080 to U+009F.
+    const bool control = c < 0x20 || c == 0x7f ||
+                         (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0);
+    if (control || (asciiOnly && c >= 0x80))
+      found += "byte " + std::to_string(c) + " at " + std::to_string(i) + "; ";
+  }
+  return found;
+}
+
+const std::vector<std::string> kLayouts = {"/0", "/1", "/2", "/4", "/6"};
+
+// The long name of the entry in the subdirectory, as the layouts that show
+// long names print it; the others show its alias.
+bool showsLongNames(const std::string& layout) { return layout == "/0" || layout == "/1"; }
+const char kShownLongName[] = "in_[2Jside.txt";
+
+TEST(HostileNames, StandardOutputCarriesNoControlCharacters) {
+  FixtureTree tree;
+  hostileFixture(tree);
+  const struct {
+    const char* mode;
+    std::regex ownSequences;
+    bool asciiOnly;
+  } modes[] = {
+      {"/R", std::regex("$^"), true},  // nothing of the lister's own either
+      {"/N", std::regex("\x1b\\[0;(1;)?[34][0-7];(1;)?[34][0-7]m"), false},
+  };
+  for (const auto& m : modes) {
+    for (const std::string& layout : kLayouts) {
+      SCOPED_TRACE(std::string(m.mode) + " " + layout);
+      testing_support::RunOptions run;
+      run.workingDirectory = tree.root();
+      run.environment = testing_support::baseEnvironment();
+      run.environment.push_back("QVELDRIVES=C=" + tree.root());
+      const auto result = testing_support::runProgram(QVEL_BINARY, {m.mode, layout, "/S", "/WA", "/P"}, run);
+      EXPECT_EQ(result.exitStatus, 0);
+      if (showsLongNames(layout)) {
+        EXPECT_NE(result.out.find(kShownLongName), std::string::npos) << result.out;
+      }
+      EXPECT_EQ(strayControls(result.out, m.ownSequences, m.asciiOnly), "") << result.out;
+    }
+  }
+}
+
+TEST(HostileNames, TheScreenCarriesNoControlCharacters) {
+  FixtureTree tree;
+  hostileFixture(tree);
+  // The console's colour sequences, and its clear and reset.
+  const std::regex ownSequences("\x1b\\[[0-9;]*[mJH]");
+  for (const std::string& layout : kLayouts) {
+    SCOPED_TRACE(layout);
+    testing_support::PtyOptions options;
+    options.environment = testing_support::baseEnvironment();
+    options.environment.push_back("TERM=xterm");
+    options.environment.push_back("QVELDRIVES=C=" + tree.root());
+    options.workingDirectory = tree.root();
+    testing_support::PtySession session(QVEL_BINARY, {layout, "/S", "/WA", "/P"}, options);
+    ASSERT_TRUE(session.waitForExit()) << session.screen();
+    EXPECT_EQ(session.exitStatus(), 0);
+    if (showsLongNames(layout)) {
+      EXPECT_NE(session.screen().find(kShownLongName), std::string::npos) << session.screen();
+    }
+    EXPECT_EQ(strayControls(session.screen(), ownSequences, false), "") << session.screen();
+  }
+}
+
+}  // namespace
