@@ -135,6 +135,23 @@ TEST_F(BatchRun, OneLinePerListedEntry) {
   }
 }
 
+// Paths of any depth are written whole, also past the 256 characters of a
+// DOS path buffer.
+TEST_F(BatchRun, DeepPathsAreWrittenWhole) {
+  std::string relative = "TREE/SUB/DEEP";
+  std::string dosPath = "C:\\TREE\\SUB\\DEEP\\";
+  for (int level = 1; level <= 40; ++level) {
+    const std::string name = "LEVEL" + std::to_string(100 + level).substr(1);
+    relative += "/" + name;
+    dosPath += name + "\\";
+  }
+  ASSERT_GT(dosPath.size(), 300u);
+  tree.file(relative + "/Z.TXT", 1);
+  const ProgramRun result = run({"C:\\TREE\\SUB\\DEEP\\Z.TXT", "/S", "/BCOPY ^ A:"});
+  EXPECT_EQ(result.exitStatus, 0) << result.err;
+  EXPECT_EQ(commandLines(readFile(batchFile())), (std::vector<std::string>{"COPY " + dosPath + "Z.TXT A:"}));
+}
+
 TEST_F(BatchRun, ListingNothingLeavesNoFile) {
   const std::vector<std::string> cases[] = {
       {"C:\\DOCS\\*.XYZ", "/BDEL"},
@@ -164,6 +181,8 @@ TEST_F(BatchRun, HeaderAndTrailerAreExactWithDosLineEnds) {
   ASSERT_EQ(file.compare(0, lead.size(), lead), 0) << file;
   ASSERT_NE(nameEnd, std::string::npos) << file;
   const std::string name = file.substr(lead.size(), nameEnd - lead.size());
+  // The version carries its trailing blank: two blanks before the next word.
+  EXPECT_EQ(name, "Quivel Pro 2.1 ");
   const std::string when = generationTime(file);
   EXPECT_EQ(file,
             "@ECHO OFF\r\n"
