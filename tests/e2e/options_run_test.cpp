@@ -73,6 +73,30 @@ TEST(OptionsRun, BadPresetIsAWarningAndTheRunGoesOn) {
   EXPECT_NE(run.out.find(kHelpFirstLine), std::string::npos);
 }
 
+TEST(OptionsRun, BadPresetBeforeAListingLeavesRedirectInForce) {
+  FixtureTree tree;
+  tree.file("A.TXT", 3);
+  testing_support::RunOptions options;
+  options.environment = testing_support::baseEnvironment();
+  options.environment.push_back("QVELDRIVES=C=" + tree.root());
+  options.environment.push_back("QVELCMD=/R /Q /S");
+  options.workingDirectory = tree.root();
+  const ProgramRun run = runProgram(QVEL_BINARY, {"/T", "/4"}, options);
+  EXPECT_EQ(run.exitStatus, 0);
+  // The warning, then the listing in plain form: /S after the bad token was
+  // ignored, so there are no grand totals.
+  const std::string expected = report("/Q", "Unrecognized parameter.") +
+                               "\n*** Environment variable QVELCMD has INVALID default options.  ***"
+                               "\n*** QVELCMD var takes same params as QVEL.EXE use /H for help. ***"
+                               "\n*** WARNING: Some or all default options ignored.              ***\n\n"
+                               "\nQuivel Pro 2.1 ";
+  EXPECT_EQ(run.out.rfind(expected, 0), 0u) << run.out;
+  EXPECT_NE(run.out.find("\nPath: C:\\*.*\n"), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("        1 files totaling 3 bytes"), std::string::npos);
+  EXPECT_EQ(run.out.find("Total files listed:"), std::string::npos);
+  EXPECT_EQ(run.out.find('\x1b'), std::string::npos);
+}
+
 TEST(OptionsRun, HelpWinsOverInformationWhichWinsOverTheFileList) {
   struct Case {
     std::vector<std::string> arguments;

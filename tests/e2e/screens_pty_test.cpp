@@ -55,6 +55,21 @@ TEST(ScreensPty, HelpWithPagingOffRunsThrough) {
   EXPECT_EQ(session.occurrences(kPrompt), 0u);
 }
 
+TEST(ScreensPty, RedirectedHelpOnATerminalIsPlainAndNeverStops) {
+  // /R writes to standard output, here the terminal itself: the whole help
+  // without a stop and without one escape sequence, the terminal's reset
+  // included; /N /R is the same.
+  for (const char* ansi : {"/R", "/N"}) {
+    SCOPED_TRACE(ansi);
+    PtySession session(QVEL_BINARY, {ansi, "/R", "/H"}, terminal(25));
+    ASSERT_TRUE(session.waitForExit()) << session.screen();
+    EXPECT_EQ(session.exitStatus(), 0);
+    EXPECT_EQ(session.occurrences(kPrompt), 0u);
+    EXPECT_NE(session.screen().find(kHelpLastLine), std::string::npos) << session.screen();
+    EXPECT_EQ(session.screen().find('\x1b'), std::string::npos) << session.screen();
+  }
+}
+
 TEST(ScreensPty, PauseAtEndOnlyWhenZCameBeforeTheBadArgument) {
   {
     SCOPED_TRACE("/Z first");

@@ -145,6 +145,22 @@ TEST(Walk, OneDirectoryIsScannedInTheSingular) {
   EXPECT_EQ(grandTotals(runListing(tree, {"/R", "/T"}).out), "<none>");
 }
 
+TEST(Walk, MinimumOutputKeepsTheGrandTotals) {
+  // /M leaves out the header, the banner, the blank line before each report
+  // and the drive summary, but not the grand totals of /S.
+  FixtureTree tree;
+  treeFixture(tree);
+  const ProgramRun run = runListing(tree, {"/R", "/S", "/M", "/4", "*.TXT"});
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.out.rfind("Path: C:\\*.TXT\n", 0), 0u) << run.out;
+  EXPECT_NE(run.out.find(" (Use /H option to display help) \nPath: C:\\ALPHA\\*.TXT\n"), std::string::npos)
+      << run.out;
+  EXPECT_EQ(grandTotals(run.out),
+            "Total files listed:\n        4 file(s) consuming 100 bytes out of 5 directories scanned\n\n");
+  EXPECT_EQ(run.out.find(" free out of "), std::string::npos);
+  EXPECT_EQ(run.out.substr(run.out.size() - 3), "\n\n ");
+}
+
 TEST(Walk, UnreadableDirectoryIsReportedEmptyAndTheWalkGoesOn) {
   FixtureTree tree;
   tree.file("A.TXT", 1);
