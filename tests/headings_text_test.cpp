@@ -136,6 +136,21 @@ TEST_F(HeadingsText, TimestampEndsAtTheLineWidthOrStartsTheNextLine) {
   EXPECT_EQ(longHeading.substr(0, longHeading.find('\n')), "Path: " + path + "*.*");
   EXPECT_EQ(longHeading.size() - longHeading.find('\n') - 1, 17u) << longHeading;
 
+  // At the boundary: a heading of 61 characters keeps one blank before the
+  // timestamp; one of 62 would leave none, so the timestamp moves down.
+  const struct {
+    size_t directoryLetters;
+    std::string between;
+  } boundary[] = {{48, " "}, {49, "\n"}};
+  for (const auto& b : boundary) {
+    SCOPED_TRACE(b.directoryLetters);
+    const std::string dir = "C:\\" + std::string(b.directoryLetters, 'D') + "\\";
+    const std::string heading = visible(captureStdout([&] { printPathHeading(dir.c_str(), "*.*"); }));
+    const std::string text = "Path: " + dir + "*.*";
+    ASSERT_EQ(heading.rfind(text, 0), 0u) << heading;
+    EXPECT_EQ(heading.substr(text.size(), heading.size() - text.size() - 17), b.between) << heading;
+  }
+
   gOptions.noTimestamp = 'Y';
   EXPECT_EQ(visible(captureStdout([] { printPathHeading("C:\\", "*.*"); })), "Path: C:\\*.*");
 }
