@@ -1,5 +1,6 @@
 // File names made to attack a terminal: escape and control sequences,
-// invalid UTF-8, an 8-bit CSI, a 255-character name. Whatever the mode
+// invalid UTF-8, an 8-bit CSI, a 255-character name; and the same in the
+// arguments and variables that messages echo. Whatever the mode
 // (/R, /N, the screen through a pseudo-terminal) and the layout, nothing of
 // them may reach the terminal as a control character: the only control
 // bytes are the line ends and the lister's own colour sequences.
@@ -79,6 +80,39 @@ TEST(HostileNames, StandardOutputCarriesNoControlCharacters) {
       }
       EXPECT_EQ(strayControls(result.out, m.ownSequences, m.asciiOnly), "") << result.out;
     }
+  }
+}
+
+// Texts that the lister echoes in its messages: a bad switch, a second
+// path, a bad preset and an unusable batch file name.
+TEST(HostileNames, EchoedArgumentsCarryNoControlCharacters) {
+  FixtureTree tree;
+  tree.file("A.TXT", 1);
+  const std::regex ownSequences("\x1b\\[0;(1;)?[34][0-7];(1;)?[34][0-7]m");
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    const char* shown;
+  } cases[] = {
+      {"bad switch", {"/N", "/Q\x1b]0;x\x07\xc2\x9b"}, {}, "\"/Q_]0;X__\" is invalid."},
+      {"second path", {"/N", "C:\\", "C:\\\x1b[2J"}, {}, "\"C:\\_[2J\" is invalid."},
+      {"bad preset", {"/N", "/T"}, {"QVELCMD=/\x1b[2J"}, "\"/_[2J\" is invalid."},
+      {"batch file name",
+       {"/N", "/T", "/B"},
+       {"QVELBATCH=C:\\NO\x1b[2J\\X.BAT"},
+       "open \"C:\\NO_[2J\\X.BAT\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::RunOptions run;
+    run.workingDirectory = tree.root();
+    run.environment = testing_support::baseEnvironment();
+    run.environment.push_back("QVELDRIVES=C=" + tree.root());
+    for (const std::string& variable : c.environment) run.environment.push_back(variable);
+    const auto result = testing_support::runProgram(QVEL_BINARY, c.arguments, run);
+    EXPECT_NE(result.out.find(c.shown), std::string::npos) << result.out;
+    EXPECT_EQ(strayControls(result.out, ownSequences, false), "") << result.out;
   }
 }
 
