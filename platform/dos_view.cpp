@@ -607,9 +607,13 @@ struct Found {
   bool link = false;
   uint32_t packedTime = 0;
   uint64_t size = 0;
-  std::string longName;
-  std::string alias;
+  // Point into the snapshot (or at constants): a found entry copies no name.
+  const std::string* longName = nullptr;
+  const std::string* alias = nullptr;
 };
+
+const std::string kDotName = ".";
+const std::string kDotDotName = "..";
 
 uint8_t attributesOf(const struct stat& st, std::string_view name) {
   uint8_t a = 0;
@@ -633,8 +637,8 @@ bool statDot(Snapshot& snapshot, bool parent, Found& out) {
   const int fd = snapshot.dirFd();
   struct stat st;
   if (fd < 0 || fstatat(fd, parent ? ".." : ".", &st, 0) != 0) return false;
-  out.longName = out.alias = parent ? ".." : ".";
-  out.attributes = attributesOf(st, out.longName);
+  out.longName = out.alias = parent ? &kDotDotName : &kDotName;
+  out.attributes = attributesOf(st, *out.longName);
   out.link = false;
   fillFromStat(st, out);
   out.size = 0;
@@ -670,8 +674,8 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
   }
   out.link = link;
   fillFromStat(st, out);
-  out.longName = entry.longName;
-  out.alias = entry.alias;
+  out.longName = &entry.longName;
+  out.alias = &entry.alias;
   return true;
 }
 
@@ -743,7 +747,7 @@ void fillClassic(uint8_t* record, uint32_t id, uint32_t position, uint8_t mask, 
   put16(record + kFindTimeOffset, static_cast<uint16_t>(f.packedTime));
   put16(record + kFindDateOffset, static_cast<uint16_t>(f.packedTime >> 16));
   put32(record + kFindSizeOffset, static_cast<uint32_t>(f.size));
-  copyName(record + kFindNameOffset, f.alias, 13);
+  copyName(record + kFindNameOffset, *f.alias, 13);
 }
 
 void fillLong(uint8_t* record, const Found& f) {
@@ -752,8 +756,8 @@ void fillLong(uint8_t* record, const Found& f) {
   put32(record + kLongFindWriteTimeOffset, f.packedTime);
   put32(record + kLongFindSizeHighOffset, static_cast<uint32_t>(f.size >> 32));
   put32(record + kLongFindSizeLowOffset, static_cast<uint32_t>(f.size));
-  copyName(record + kLongFindLongNameOffset, f.longName, 260);
-  if (f.alias != f.longName) copyName(record + kLongFindShortNameOffset, f.alias, 14);
+  copyName(record + kLongFindLongNameOffset, *f.longName, 260);
+  if (*f.alias != *f.longName) copyName(record + kLongFindShortNameOffset, *f.alias, 14);
 }
 
 bool classicAttributesPass(uint8_t attributes, uint8_t mask) {
@@ -797,7 +801,8 @@ bool findFirst(const char* spec, uint8_t attributeMask) {
     if (!s.root || !volumeLabel(s.drive, label)) return false;
     Found f;
     f.attributes = kAttrVolume;
-    f.alias = f.longName = view::dosLabelForm(label);
+    const std::string name = view::dosLabelForm(label);
+    f.alias = f.longName = &name;
     fillClassic(record, 0, 0, attributeMask, f);
     return true;
   }
