@@ -36,7 +36,8 @@ const std::array<ReverseEntry, 128>& reverseTable() {
   static const std::array<ReverseEntry, 128> table = [] {
     std::array<ReverseEntry, 128> t{};
     for (size_t i = 0; i < 128; ++i) t[i] = {kHighChars[i], static_cast<uint8_t>(0x80 + i)};
-    std::sort(t.begin(), t.end(), [](const ReverseEntry& a, const ReverseEntry& b) { return a.codePoint < b.codePoint; });
+    std::sort(t.begin(), t.end(),
+              [](const ReverseEntry& a, const ReverseEntry& b) { return a.codePoint < b.codePoint; });
     return t;
   }();
   return table;
@@ -90,7 +91,22 @@ uint8_t fromUnicode(uint32_t codePoint) {
   return (it != table.end() && it->codePoint == codePoint) ? it->byte : 0;
 }
 
+namespace {
+
+// Printable ASCII passes both ways unchanged; most host names are nothing
+// else, so they skip the decoding.
+bool isPlainAscii(std::string_view text) {
+  for (const char c : text) {
+    const auto b = static_cast<uint8_t>(c);
+    if (b < 0x20 || b > 0x7E) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
 std::string fromHost(std::string_view utf8) {
+  if (isPlainAscii(utf8)) return std::string(utf8);
   std::string out;
   out.reserve(utf8.size());
   for (size_t pos = 0; pos < utf8.size();) {
@@ -104,6 +120,7 @@ std::string fromHost(std::string_view utf8) {
 }
 
 bool convertsLosslessly(std::string_view utf8) {
+  if (isPlainAscii(utf8)) return true;
   for (size_t pos = 0; pos < utf8.size();) {
     size_t length;
     if (fromUnicode(decodeUtf8(utf8, pos, length)) == 0) return false;

@@ -64,6 +64,7 @@
 #include <cctype>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <deque>
@@ -331,6 +332,87 @@ std::string basisChars(std::string_view part, size_t limit) {
   return out;
 }
 
+// The alias rules over any storage of names and aliases (the snapshot keeps
+// both in its entries, so nothing is copied). Only names that can collide
+// are hashed: every generated alias holds a '~', so an existing short name
+// without one can never take a generated alias's place, and an upper-cased
+// name collides with an existing short name exactly when that short name is
+// one of the host names, which the sorted names answer by binary search.
+template <class NameAt, class AliasAt>
+void assignAliasesTo(size_t n, NameAt nameAt, AliasAt aliasAt) {
+  std::unordered_set<std::string_view> taken;
+  bool sorted = true;
+  for (size_t i = 1; i < n && sorted; ++i) sorted = nameAt(i - 1) < nameAt(i);
+  for (size_t i = 0; i < n; ++i) {
+    const std::string& name = nameAt(i);
+    if (!view::isValidShortName(name)) continue;
+    std::string& alias = aliasAt(i);
+    alias = name;
+    if (!sorted || alias.find('~') != std::string::npos) taken.insert(alias);
+  }
+  const auto isHostName = [&](const std::string& candidate) {
+    if (!sorted) return false;  // every existing short name is in taken
+    size_t low = 0, high = n;
+    while (low < high) {
+      const size_t middle = low + (high - low) / 2;
+      if (nameAt(middle) < candidate)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    return low < n && nameAt(low) == candidate;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    std::string& alias = aliasAt(i);
+    const std::string& name = nameAt(i);
+    if (!alias.empty() || !cp437::convertsLosslessly(name)) continue;
+    std::string upper = upperAscii(cp437::fromHost(name));
+    if (!view::isValidShortName(upper) || isHostName(upper) || taken.count(upper)) continue;
+    alias = std::move(upper);
+    taken.insert(alias);
+  }
+  // The next tail to try for each basis name, so that many names sharing one
+  // basis stay linear.
+  std::unordered_map<std::string, unsigned> nextTail;
+  std::string name;
+  std::string key;
+  for (size_t i = 0; i < n; ++i) {
+    std::string& alias = aliasAt(i);
+    if (!alias.empty()) continue;
+    name.clear();
+    for (const char c : cp437::fromHost(nameAt(i)))
+      if (c != ' ') name.push_back(c);
+    name.erase(0,
+               name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
+    const size_t first = name.find('.');
+    const size_t last = name.rfind('.');
+    std::string base = basisChars(std::string_view(name).substr(0, first), 8);
+    const std::string ext =
+        last == std::string::npos ? std::string() : basisChars(std::string_view(name).substr(last + 1), 3);
+    if (base.empty()) base = "_";
+    key = base;
+    key += '.';
+    key += ext;
+    unsigned& tail = nextTail.try_emplace(key, 1).first->second;
+    for (;; ++tail) {
+      char tailText[16];
+      const int tailLength = std::snprintf(tailText, sizeof tailText, "~%u", tail);
+      std::string candidate = base.substr(0, 8 - static_cast<size_t>(tailLength));
+      candidate.append(tailText, static_cast<size_t>(tailLength));
+      if (!ext.empty()) {
+        candidate += '.';
+        candidate += ext;
+      }
+      if (!taken.count(candidate)) {
+        alias = std::move(candidate);
+        taken.insert(alias);
+        ++tail;
+        break;
+      }
+    }
+  }
+}
+
 SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   const int fd = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
@@ -361,14 +443,11 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   closedir(dir);
   std::sort(snapshot->entries.begin(), snapshot->entries.end(),
             [](const SnapEntry& a, const SnapEntry& b) { return a.host < b.host; });
-  std::vector<std::string> names;
-  names.reserve(snapshot->entries.size());
-  for (const SnapEntry& e : snapshot->entries) names.push_back(e.host);
-  std::vector<std::string> aliases = view::assignAliases(names);
-  for (size_t i = 0; i < snapshot->entries.size(); ++i) {
-    snapshot->entries[i].longName = cp437::fromHost(snapshot->entries[i].host);
-    snapshot->entries[i].alias = std::move(aliases[i]);
-  }
+  auto& entries = snapshot->entries;
+  assignAliasesTo(
+      entries.size(), [&](size_t i) -> const std::string& { return entries[i].host; },
+      [&](size_t i) -> std::string& { return entries[i].alias; });
+  for (SnapEntry& e : entries) e.longName = cp437::fromHost(e.host);
   auto& list = state().withFd;
   if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
   snapshot->fd = fd;
@@ -528,9 +607,13 @@ struct Found {
   bool link = false;
   uint32_t packedTime = 0;
   uint64_t size = 0;
-  std::string longName;
-  std::string alias;
+  // Point into the snapshot (or at constants): a found entry copies no name.
+  const std::string* longName = nullptr;
+  const std::string* alias = nullptr;
 };
+
+const std::string kDotName = ".";
+const std::string kDotDotName = "..";
 
 uint8_t attributesOf(const struct stat& st, std::string_view name) {
   uint8_t a = 0;
@@ -554,8 +637,8 @@ bool statDot(Snapshot& snapshot, bool parent, Found& out) {
   const int fd = snapshot.dirFd();
   struct stat st;
   if (fd < 0 || fstatat(fd, parent ? ".." : ".", &st, 0) != 0) return false;
-  out.longName = out.alias = parent ? ".." : ".";
-  out.attributes = attributesOf(st, out.longName);
+  out.longName = out.alias = parent ? &kDotDotName : &kDotName;
+  out.attributes = attributesOf(st, *out.longName);
   out.link = false;
   fillFromStat(st, out);
   out.size = 0;
@@ -591,8 +674,8 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
   }
   out.link = link;
   fillFromStat(st, out);
-  out.longName = entry.longName;
-  out.alias = entry.alias;
+  out.longName = &entry.longName;
+  out.alias = &entry.alias;
   return true;
 }
 
@@ -664,7 +747,7 @@ void fillClassic(uint8_t* record, uint32_t id, uint32_t position, uint8_t mask, 
   put16(record + kFindTimeOffset, static_cast<uint16_t>(f.packedTime));
   put16(record + kFindDateOffset, static_cast<uint16_t>(f.packedTime >> 16));
   put32(record + kFindSizeOffset, static_cast<uint32_t>(f.size));
-  copyName(record + kFindNameOffset, f.alias, 13);
+  copyName(record + kFindNameOffset, *f.alias, 13);
 }
 
 void fillLong(uint8_t* record, const Found& f) {
@@ -673,8 +756,8 @@ void fillLong(uint8_t* record, const Found& f) {
   put32(record + kLongFindWriteTimeOffset, f.packedTime);
   put32(record + kLongFindSizeHighOffset, static_cast<uint32_t>(f.size >> 32));
   put32(record + kLongFindSizeLowOffset, static_cast<uint32_t>(f.size));
-  copyName(record + kLongFindLongNameOffset, f.longName, 260);
-  if (f.alias != f.longName) copyName(record + kLongFindShortNameOffset, f.alias, 14);
+  copyName(record + kLongFindLongNameOffset, *f.longName, 260);
+  if (*f.alias != *f.longName) copyName(record + kLongFindShortNameOffset, *f.alias, 14);
 }
 
 bool classicAttributesPass(uint8_t attributes, uint8_t mask) {
@@ -718,7 +801,8 @@ bool findFirst(const char* spec, uint8_t attributeMask) {
     if (!s.root || !volumeLabel(s.drive, label)) return false;
     Found f;
     f.attributes = kAttrVolume;
-    f.alias = f.longName = view::dosLabelForm(label);
+    const std::string name = view::dosLabelForm(label);
+    f.alias = f.longName = &name;
     fillClassic(record, 0, 0, attributeMask, f);
     return true;
   }
@@ -965,49 +1049,10 @@ bool isValidShortName(std::string_view name) {
 }
 
 std::vector<std::string> assignAliases(const std::vector<std::string>& hostNames) {
-  const size_t n = hostNames.size();
-  std::vector<std::string> aliases(n);
-  std::unordered_set<std::string> taken;
-  taken.reserve(n * 2);
-  for (size_t i = 0; i < n; ++i)
-    if (isValidShortName(hostNames[i])) {
-      aliases[i] = hostNames[i];
-      taken.insert(aliases[i]);
-    }
-  for (size_t i = 0; i < n; ++i) {
-    if (!aliases[i].empty() || !cp437::convertsLosslessly(hostNames[i])) continue;
-    std::string upper = upperAscii(cp437::fromHost(hostNames[i]));
-    if (isValidShortName(upper) && taken.insert(upper).second) aliases[i] = std::move(upper);
-  }
-  // The next tail to try for each basis name, so that many names sharing one
-  // basis stay linear.
-  std::unordered_map<std::string, unsigned> nextTail;
-  for (size_t i = 0; i < n; ++i) {
-    if (!aliases[i].empty()) continue;
-    std::string name;
-    for (const char c : cp437::fromHost(hostNames[i]))
-      if (c != ' ') name.push_back(c);
-    name.erase(0,
-               name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
-    const size_t first = name.find('.');
-    const size_t last = name.rfind('.');
-    std::string base = basisChars(std::string_view(name).substr(0, first), 8);
-    const std::string ext =
-        last == std::string::npos ? std::string() : basisChars(std::string_view(name).substr(last + 1), 3);
-    if (base.empty()) base = "_";
-    const std::string key = base + "." + ext;
-    unsigned& tail = nextTail.try_emplace(key, 1).first->second;
-    for (;; ++tail) {
-      const std::string tailText = "~" + std::to_string(tail);
-      std::string candidate = base.substr(0, 8 - tailText.size()) + tailText;
-      if (!ext.empty()) candidate += "." + ext;
-      if (taken.insert(candidate).second) {
-        aliases[i] = std::move(candidate);
-        ++tail;
-        break;
-      }
-    }
-  }
+  std::vector<std::string> aliases(hostNames.size());
+  assignAliasesTo(
+      hostNames.size(), [&](size_t i) -> const std::string& { return hostNames[i]; },
+      [&](size_t i) -> std::string& { return aliases[i]; });
   return aliases;
 }
 
