@@ -137,10 +137,7 @@ class Snapshot {
   std::string hostPath;
   int drive = 0;
   bool isRoot = false;
-  dev_t device = 0;
-  ino_t inode = 0;
-  timespec modified{};
-  timespec changed{};
+  struct stat self {};  // the directory itself, as it was when read
   std::vector<SnapEntry> entries;
   int fd = -1;
 
@@ -416,31 +413,28 @@ void assignAliasesTo(size_t n, NameAt nameAt, AliasAt aliasAt) {
 SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   const int fd = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
   if (fd < 0) return nullptr;
-  struct stat st;
-  const int listFd = dup(fd);
-  DIR* dir = listFd >= 0 ? fdopendir(listFd) : nullptr;
-  if (!dir || fstat(fd, &st) != 0) {
-    if (dir)
-      closedir(dir);
-    else if (listFd >= 0)
-      close(listFd);
+  auto snapshot = std::make_shared<Snapshot>();
+  if (fstat(fd, &snapshot->self) != 0) {
     close(fd);
     return nullptr;
   }
+  // The names straight from the kernel's records into the snapshot: no DIR
+  // stream, so no second descriptor and no per-read bookkeeping.
+  alignas(8) static char buffer[64 * 1024];
+  for (;;) {
+    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    for (ssize_t at = 0; at < got;) {
+      const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
+      at += d->d_reclen;
+      if (!isDotName(d->d_name)) snapshot->entries.push_back({d->d_name, {}, {}, d->d_type});
+    }
+  }
   ++gDirectoryReads;
-  auto snapshot = std::make_shared<Snapshot>();
   snapshot->hostPath = hostPath;
   snapshot->drive = drive;
   snapshot->isRoot = hostPath == state().drives[drive - 1].root;
-  snapshot->device = st.st_dev;
-  snapshot->inode = st.st_ino;
-  snapshot->modified = st.st_mtim;
-  snapshot->changed = st.st_ctim;
-  while (const dirent* d = readdir(dir)) {
-    if (isDotName(d->d_name)) continue;
-    snapshot->entries.push_back({d->d_name, {}, {}, d->d_type});
-  }
-  closedir(dir);
   std::sort(snapshot->entries.begin(), snapshot->entries.end(),
             [](const SnapEntry& a, const SnapEntry& b) { return a.host < b.host; });
   auto& entries = snapshot->entries;
@@ -457,16 +451,22 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
+// A kept snapshot of the directory, unchanged since it was read, or a fresh
+// read. Only a kept one costs a stat to check; a directory seen for the
+// first time is simply read.
 SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
   View& v = loaded();
-  struct stat st;
-  if (stat(hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
-  for (auto it = v.recent.begin(); it != v.recent.end(); ++it) {
-    const Snapshot& s = **it;
-    if (s.drive == drive && s.hostPath == hostPath && s.device == st.st_dev && s.inode == st.st_ino &&
-        sameTime(s.modified, st.st_mtim) && sameTime(s.changed, st.st_ctim)) {
-      SnapshotPtr found = *it;
-      v.recent.erase(it);
+  const auto kept = std::find_if(v.recent.begin(), v.recent.end(), [&](const SnapshotPtr& s) {
+    return s->drive == drive && s->hostPath == hostPath;
+  });
+  if (kept != v.recent.end()) {
+    SnapshotPtr found = *kept;
+    v.recent.erase(kept);
+    struct stat st;
+    if (stat(hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    const struct stat& was = found->self;
+    if (was.st_dev == st.st_dev && was.st_ino == st.st_ino && sameTime(was.st_mtim, st.st_mtim) &&
+        sameTime(was.st_ctim, st.st_ctim)) {
       v.recent.push_front(found);
       return found;
     }
@@ -476,6 +476,13 @@ SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
   v.recent.push_front(fresh);
   if (v.recent.size() > kRecentSnapshots) v.recent.pop_back();
   return fresh;
+}
+
+// The kept snapshot of a directory, without checking it against the disk.
+const Snapshot* keptSnapshot(int drive, const std::string& hostPath) {
+  for (const SnapshotPtr& s : state().recent)
+    if (s->drive == drive && s->hostPath == hostPath) return s.get();
+  return nullptr;
 }
 
 // ---------------------------------------------------------------- paths
@@ -527,33 +534,42 @@ bool parseDosPath(const char* text, bool keepLast, DosPath& out) {
   return true;
 }
 
-// The host name in parentHost that a DOS component names, and its entry in
-// the parent's snapshot where one was needed.
-bool matchComponent(int drive, const std::string& parentHost, const std::string& component,
-                    std::string& host) {
+// The host name in parentHost that a DOS component names. knownDirectory
+// tells that the directory read itself showed a directory there (no link),
+// so no stat needs to ask.
+bool matchComponent(int drive, const std::string& parentHost, const std::string& component, std::string& host,
+                    bool* knownDirectory = nullptr) {
+  if (knownDirectory) *knownDirectory = false;
   const std::string exact = cp437::toUtf8(component);
-  struct stat st;
-  if (exact.find('/') == std::string::npos && lstat(joinHost(parentHost, exact).c_str(), &st) == 0) {
-    host = exact;
-    return true;
-  }
-  SnapshotPtr snapshot = snapshotOf(drive, parentHost);
-  if (!snapshot) return false;
-  if (const SnapEntry* e = snapshot->byAlias(upperAscii(component))) {
-    host = e->host;
-    return true;
-  }
-  for (const SnapEntry& e : snapshot->entries)
-    if (e.longName == component) {
-      host = e.host;
+  SnapshotPtr snapshot;
+  if (keptSnapshot(drive, parentHost)) {
+    // The walk names a directory it has just listed: its snapshot answers
+    // the exact name as well as a stat would.
+    snapshot = snapshotOf(drive, parentHost);
+    if (!snapshot) return false;
+    if (const SnapEntry* e = snapshot->byHost(exact)) {
+      host = e->host;
+      if (knownDirectory) *knownDirectory = e->type == DT_DIR;
       return true;
     }
-  for (const SnapEntry& e : snapshot->entries)
-    if (equalsIgnoringCase(e.longName, component)) {
-      host = e.host;
+  } else {
+    struct stat st;
+    if (exact.find('/') == std::string::npos && lstat(joinHost(parentHost, exact).c_str(), &st) == 0) {
+      host = exact;
       return true;
     }
-  return false;
+    snapshot = snapshotOf(drive, parentHost);
+    if (!snapshot) return false;
+  }
+  const SnapEntry* found = snapshot->byAlias(upperAscii(component));
+  for (size_t i = 0; !found && i < snapshot->entries.size(); ++i)
+    if (snapshot->entries[i].longName == component) found = &snapshot->entries[i];
+  for (size_t i = 0; !found && i < snapshot->entries.size(); ++i)
+    if (equalsIgnoringCase(snapshot->entries[i].longName, component)) found = &snapshot->entries[i];
+  if (!found) return false;
+  host = found->host;
+  if (knownDirectory) *knownDirectory = found->type == DT_DIR;
+  return true;
 }
 
 // The host directory of the first count components.
@@ -573,10 +589,11 @@ bool resolveDir(int drive, const std::vector<std::string>& components, size_t co
   }
   std::string parent, name;
   if (!resolveDir(drive, components, count - 1, parent)) return false;
-  if (!matchComponent(drive, parent, components[count - 1], name)) return false;
+  bool knownDirectory = false;
+  if (!matchComponent(drive, parent, components[count - 1], name, &knownDirectory)) return false;
   host = joinHost(parent, name);
   struct stat st;
-  if (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+  if (!knownDirectory && (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return false;
   if (v.resolved.size() >= kResolvedPaths) v.resolved.clear();
   v.resolved.emplace(key, host);
   return true;
@@ -634,9 +651,13 @@ void fillFromStat(const struct stat& st, Found& out) {
 }
 
 bool statDot(Snapshot& snapshot, bool parent, Found& out) {
-  const int fd = snapshot.dirFd();
-  struct stat st;
-  if (fd < 0 || fstatat(fd, parent ? ".." : ".", &st, 0) != 0) return false;
+  // "." is the directory as read; a change to it would have made a new
+  // snapshot.
+  struct stat st = snapshot.self;
+  if (parent) {
+    const int fd = snapshot.dirFd();
+    if (fd < 0 || fstatat(fd, "..", &st, 0) != 0) return false;
+  }
   out.longName = out.alias = parent ? &kDotDotName : &kDotName;
   out.attributes = attributesOf(st, *out.longName);
   out.link = false;
