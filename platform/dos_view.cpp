@@ -119,13 +119,20 @@ bool isShortNameChar(char c) {
 
 bool isDotName(std::string_view name) { return name == "." || name == ".."; }
 
+// Printable ASCII is spelt the same in CP437 and in UTF-8.
+bool isPrintableAscii(std::string_view name) {
+  return std::all_of(name.begin(), name.end(), [](char c) { return c >= 0x20 && c < 0x7F; });
+}
+
 // ---------------------------------------------------------------- snapshots
 
 struct SnapEntry {
   std::string host;
-  std::string longName;  // CP437
+  std::string longName;  // CP437; empty where it is the host name itself
   std::string alias;
   unsigned char type;  // d_type
+
+  const std::string& name() const { return longName.empty() ? host : longName; }
 };
 
 class Snapshot;
@@ -362,8 +369,10 @@ void assignAliasesTo(size_t n, NameAt nameAt, AliasAt aliasAt) {
   for (size_t i = 0; i < n; ++i) {
     std::string& alias = aliasAt(i);
     const std::string& name = nameAt(i);
-    if (!alias.empty() || !cp437::convertsLosslessly(name)) continue;
-    std::string upper = upperAscii(cp437::fromHost(name));
+    // Short-name characters are all ASCII, so only an ASCII name of at most
+    // twelve bytes can become one; for such a name CP437 is the name itself.
+    if (!alias.empty() || name.size() > 12 || !isPrintableAscii(name)) continue;
+    std::string upper = upperAscii(name);
     if (!view::isValidShortName(upper) || isHostName(upper) || taken.count(upper)) continue;
     alias = std::move(upper);
     taken.insert(alias);
@@ -377,7 +386,9 @@ void assignAliasesTo(size_t n, NameAt nameAt, AliasAt aliasAt) {
     std::string& alias = aliasAt(i);
     if (!alias.empty()) continue;
     name.clear();
-    for (const char c : cp437::fromHost(nameAt(i)))
+    const std::string& host = nameAt(i);
+    const std::string converted = isPrintableAscii(host) ? std::string() : cp437::fromHost(host);
+    for (const char c : converted.empty() ? host : converted)
       if (c != ' ') name.push_back(c);
     name.erase(0,
                name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
@@ -393,9 +404,11 @@ void assignAliasesTo(size_t n, NameAt nameAt, AliasAt aliasAt) {
     unsigned& tail = nextTail.try_emplace(key, 1).first->second;
     for (;; ++tail) {
       char tailText[16];
-      const int tailLength = std::snprintf(tailText, sizeof tailText, "~%u", tail);
-      std::string candidate = base.substr(0, 8 - static_cast<size_t>(tailLength));
-      candidate.append(tailText, static_cast<size_t>(tailLength));
+      size_t tailLength = 0;
+      for (unsigned rest = tail; rest; rest /= 10) tailText[sizeof tailText - 1 - tailLength++] = '0' + rest % 10;
+      tailText[sizeof tailText - 1 - tailLength++] = '~';
+      std::string candidate = base.substr(0, 8 - tailLength);
+      candidate.append(tailText + sizeof tailText - tailLength, tailLength);
       if (!ext.empty()) {
         candidate += '.';
         candidate += ext;
@@ -435,13 +448,21 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   snapshot->hostPath = hostPath;
   snapshot->drive = drive;
   snapshot->isRoot = hostPath == state().drives[drive - 1].root;
-  std::sort(snapshot->entries.begin(), snapshot->entries.end(),
-            [](const SnapEntry& a, const SnapEntry& b) { return a.host < b.host; });
+  // Sorted through an index: the entries move once, not at every step.
   auto& entries = snapshot->entries;
+  std::vector<uint32_t> order(entries.size());
+  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
+  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return entries[a].host < entries[b].host; });
+  std::vector<SnapEntry> sorted;
+  sorted.reserve(entries.size());
+  for (const uint32_t i : order) sorted.push_back(std::move(entries[i]));
+  entries.swap(sorted);
   assignAliasesTo(
       entries.size(), [&](size_t i) -> const std::string& { return entries[i].host; },
       [&](size_t i) -> std::string& { return entries[i].alias; });
-  for (SnapEntry& e : entries) e.longName = cp437::fromHost(e.host);
+  // Most names are printable ASCII, which CP437 spells the same way.
+  for (SnapEntry& e : entries)
+    if (!isPrintableAscii(e.host)) e.longName = cp437::fromHost(e.host);
   auto& list = state().withFd;
   if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
   snapshot->fd = fd;
@@ -563,9 +584,9 @@ bool matchComponent(int drive, const std::string& parentHost, const std::string&
   }
   const SnapEntry* found = snapshot->byAlias(upperAscii(component));
   for (size_t i = 0; !found && i < snapshot->entries.size(); ++i)
-    if (snapshot->entries[i].longName == component) found = &snapshot->entries[i];
+    if (snapshot->entries[i].name() == component) found = &snapshot->entries[i];
   for (size_t i = 0; !found && i < snapshot->entries.size(); ++i)
-    if (equalsIgnoringCase(snapshot->entries[i].longName, component)) found = &snapshot->entries[i];
+    if (equalsIgnoringCase(snapshot->entries[i].name(), component)) found = &snapshot->entries[i];
   if (!found) return false;
   host = found->host;
   if (knownDirectory) *knownDirectory = found->type == DT_DIR;
@@ -682,7 +703,7 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
     st.st_mode = S_IFREG | (st.st_mode & 07777);
     st.st_size = 0;
   }
-  out.attributes = attributesOf(st, entry.longName);
+  out.attributes = attributesOf(st, entry.name());
   if (state().drives[snapshot.drive - 1].dosAttrib) {
     uint8_t value[256];
     const ssize_t n =
@@ -695,7 +716,7 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
   }
   out.link = link;
   fillFromStat(st, out);
-  out.longName = &entry.longName;
+  out.longName = &entry.name();
   out.alias = &entry.alias;
   return true;
 }
@@ -714,7 +735,7 @@ bool nextMatch(Snapshot& snapshot, uint32_t& position, NameTest nameMatches, Att
       if (!nameMatches(name, name) || !statDot(snapshot, at == 1, out)) continue;
     } else {
       const SnapEntry& e = snapshot.entries[at - dots];
-      if (!nameMatches(e.longName, e.alias) || !statEntry(snapshot, e, out)) continue;
+      if (!nameMatches(e.name(), e.alias) || !statEntry(snapshot, e, out)) continue;
     }
     if (attributesPass(out.attributes)) return true;
   }

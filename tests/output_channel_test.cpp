@@ -178,6 +178,18 @@ TEST_F(OutputChannel, LongTextPrintsWhole) {
   std::string expected;
   for (int i = 0; i < 20000; ++i) expected += i % 2 ? '-' : 'a';
   EXPECT_EQ(captureStdout([&] { printText(text.c_str()); }), expected);
+  // Long ASCII runs, with a high character just before, at and after the
+  // points where the translation changes pace or flushes its piece.
+  for (const size_t run : {7u, 8u, 9u, 255u, 256u, 257u, 263u, 264u, 520u}) {
+    for (const size_t at : {size_t{0}, run / 2, run}) {
+      SCOPED_TRACE(std::to_string(run) + " bytes, high one at " + std::to_string(at));
+      std::string mixed(run, 'b');
+      mixed.insert(at, 1, '\xCD');
+      std::string plain = mixed;
+      plain[at] = '-';
+      EXPECT_EQ(captureStdout([&] { printText(mixed.c_str()); }), plain);
+    }
+  }
   gOptions.redirectable = 'N';
   gOptions.ansiColors = 'Y';
   const std::string utf8 = captureStdout([&] { printText(text.c_str()); });

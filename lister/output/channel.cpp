@@ -3,6 +3,7 @@
 #include "lister/output/channel.h"
 
 #include <cstdarg>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 
@@ -26,26 +27,36 @@ int ansiBackground = 0;
 
 constexpr int kAnsiCodes[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour order to ANSI order
 
+// Whether any of the eight bytes is above 7Fh.
+bool hasHighByte(uint64_t word) { return (word & 0x8080808080808080ULL) != 0; }
+
 // Redirect mode is plain ASCII: the border characters of the block become
 // their ASCII look-alikes, every other high character a period.
+char plainChar(const DisplaySettingsBlock& block, unsigned char c) {
+  if (c < 128) return static_cast<char>(c);
+  if (c == block.horizontalChar) return '-';
+  if (c == block.verticalChar) return '|';
+  if (c == block.topJunctionChar || c == block.bottomJunctionChar) return '+';
+  return '.';
+}
+
 void writePlain(const char* text) {
   const DisplaySettingsBlock& block = displaySettings();
+  const size_t length = std::strlen(text);
   char piece[256];
   size_t used = 0;
-  for (const char* p = text; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    char out = static_cast<char>(c);
-    if (c >= 128) {
-      if (c == block.horizontalChar)
-        out = '-';
-      else if (c == block.verticalChar)
-        out = '|';
-      else if (c == block.topJunctionChar || c == block.bottomJunctionChar)
-        out = '+';
-      else
-        out = '.';
+  for (size_t at = 0; at < length;) {
+    // Runs of ASCII, the bulk of every line, pass eight bytes at a time.
+    uint64_t word;
+    if (at + 8 <= length && used + 8 <= sizeof piece &&
+        (std::memcpy(&word, text + at, sizeof word), !hasHighByte(word))) {
+      std::memcpy(piece + used, &word, sizeof word);
+      used += 8;
+      at += 8;
+    } else {
+      const unsigned char c = static_cast<unsigned char>(text[at++]);
+      piece[used++] = plainChar(block, c);
     }
-    piece[used++] = out;
     if (used == sizeof piece) {
       console::writeStdout(piece, used);
       used = 0;

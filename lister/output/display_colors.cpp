@@ -12,8 +12,8 @@ int lookupExtensionColor(const DisplaySettingsBlock& block, const char* extensio
   const bool extended = isOn(gOptions.extendedColors);
   for (const ExtensionColorEntry& row : block.extensions) {
     // A row written by the customizer may fill all four bytes; never read past them.
-    if (strnlen(row.extension, sizeof row.extension) != length) continue;
-    if (std::memcmp(row.extension, extension, length) != 0) continue;
+    if (length > sizeof row.extension || std::memcmp(row.extension, extension, length) != 0) continue;
+    if (length < sizeof row.extension && row.extension[length] != 0) continue;
     // An extended-only row without /X is passed over: a later row for the
     // same extension may still apply.
     if (row.extendedOnly == 'Y' && !extended) continue;

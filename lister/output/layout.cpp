@@ -168,16 +168,32 @@ int printNameField(const COptions& options, const COSFile& entry, uint32_t longe
   return color;
 }
 
+// A number as printf's "%*llu" (pad ' ') or "%0*u" (pad '0') writes it; the
+// listing prints several per entry, so they skip the format parser.
+void printNumber(uint64_t value, int width, char pad, const char* after = "") {
+  char text[48];
+  char* end = text + sizeof text;
+  *--end = 0;
+  for (const char* a = after + std::strlen(after); a != after;) *--end = *--a;
+  const char* digitsEnd = end;
+  do {
+    *--end = static_cast<char>('0' + value % 10);
+    value /= 10;
+  } while (value != 0);
+  while (digitsEnd - end < width) *--end = pad;
+  printText(end);
+}
+
 void printSizeNumber(const COptions& options, uint64_t value, int unitColor) {
   const bool wide = oneColumnLayout(options) && isOn(options.fullSizes);
   const auto v = static_cast<unsigned long long>(value);
   if (value < 999999 || wide) {
-    printFormatted(wide ? "%10llu" : "%6llu", v);
+    printNumber(v, wide ? 10 : 6, ' ');
     return;
   }
   // Decimal units, rounded to the nearest whole unit.
   const bool millions = value >= 100000000;
-  printFormatted("%5llu", millions ? (v + 500000) / 1000000 : (v + 500) / 1000);
+  printNumber(millions ? (v + 500000) / 1000000 : (v + 500) / 1000, 5, ' ');
   setColor(unitColor, false);
   printText(millions ? "M" : "K");
 }
@@ -236,15 +252,20 @@ void printDateTimeField(const COptions& options, const COSFile& entry) {
   const DisplaySettingsBlock& settings = displaySettings();
   const CDateTime stamp = entry.dateTime();
   setColor(settings.dateColor, false);
+  printNumber(stamp.month(), 2, '0', "-");
+  printNumber(stamp.day(), 2, '0', "-");
   if (longForm)
-    printFormatted("%02u-%02u-%04u ", stamp.month(), stamp.day(), stamp.year());
+    printNumber(stamp.year(), 4, '0', " ");
   else
-    printFormatted("%02u-%02u-%02u ", stamp.month(), stamp.day(), stamp.shortYear());
+    printNumber(stamp.shortYear(), 2, '0', " ");
   setColor(settings.timeColor, false);
-  if (longForm)
-    printFormatted("%02u:%02u:%02u", stamp.hour(), stamp.minute(), stamp.second());
-  else
-    printFormatted("%02u:%02u", stamp.hour(), stamp.minute());
+  printNumber(stamp.hour(), 2, '0', ":");
+  if (longForm) {
+    printNumber(stamp.minute(), 2, '0', ":");
+    printNumber(stamp.second(), 2, '0');
+  } else {
+    printNumber(stamp.minute(), 2, '0');
+  }
 }
 
 void printPiece(const char* text, size_t length) {

@@ -126,30 +126,56 @@ bool patternListMatches(const char* name, const char* patternList, const char* s
 }
 
 bool nameMatches(const COptions& options, const char* shortName, const char* longName) {
-  char shortCopy[kShortNameBuffer];
-  char longCopy[kLongNameBuffer];
-  char excludes[kPatternListBuffer + 1];
-  char includes[kPatternListBuffer + 1];
-  copyBounded(shortCopy, sizeof shortCopy, shortName);
-  copyBounded(longCopy, sizeof longCopy, longName != nullptr ? longName : shortName);
-  // The lists keep one character over the limit, so that patternListMatches
-  // still sees an overlong list and warns about it.
-  copyBounded(excludes, sizeof excludes, options.excludePatterns);
-  copyBounded(includes, sizeof includes, options.filePatterns);
-  if (!isOn(options.caseSensitive)) {
-    foldToUpper(shortCopy);
-    foldToUpper(longCopy);
-    foldToUpper(excludes);
-    foldToUpper(includes);
+  // The lists stay the same for the whole run, so they are copied and folded
+  // once, not for every entry. They keep one character over the limit, so
+  // that patternListMatches still sees an overlong list and warns about it.
+  struct FoldedLists {
+    bool valid = false;
+    bool folded = false;
+    char rawExcludes[sizeof COptions::excludePatterns];
+    char rawIncludes[sizeof COptions::filePatterns];
+    char excludes[kPatternListBuffer + 1];
+    char includes[kPatternListBuffer + 1];
+  };
+  static FoldedLists lists;
+  const bool fold = !isOn(options.caseSensitive);
+  if (!lists.valid || lists.folded != fold ||
+      std::memcmp(lists.rawExcludes, options.excludePatterns, sizeof lists.rawExcludes) != 0 ||
+      std::memcmp(lists.rawIncludes, options.filePatterns, sizeof lists.rawIncludes) != 0) {
+    lists.valid = true;
+    lists.folded = fold;
+    std::memcpy(lists.rawExcludes, options.excludePatterns, sizeof lists.rawExcludes);
+    std::memcpy(lists.rawIncludes, options.filePatterns, sizeof lists.rawIncludes);
+    copyBounded(lists.excludes, sizeof lists.excludes, options.excludePatterns);
+    copyBounded(lists.includes, sizeof lists.includes, options.filePatterns);
+    if (fold) {
+      foldToUpper(lists.excludes);
+      foldToUpper(lists.includes);
+    }
   }
+
+  char shortCopy[kShortNameBuffer];
+  copyBounded(shortCopy, sizeof shortCopy, shortName);
+  if (fold) foldToUpper(shortCopy);
+  // The long name is copied only when a test needs it.
+  char longCopy[kLongNameBuffer];
+  bool longReady = false;
+  const auto longText = [&]() -> const char* {
+    if (!longReady) {
+      copyBounded(longCopy, sizeof longCopy, longName != nullptr ? longName : shortName);
+      if (fold) foldToUpper(longCopy);
+      longReady = true;
+    }
+    return longCopy;
+  };
 
   bool useShort = isOn(options.matchShortNames);
   bool useLong = isOn(options.matchLongNames);
-  if (excludes[0] != 0) {
-    if (useShort && patternListMatches(shortCopy, excludes, ",")) return false;
-    if (useLong && patternListMatches(longCopy, excludes, ",")) return false;
+  if (lists.excludes[0] != 0) {
+    if (useShort && patternListMatches(shortCopy, lists.excludes, ",")) return false;
+    if (useLong && patternListMatches(longText(), lists.excludes, ",")) return false;
   }
-  if (useShort && patternListMatches(shortCopy, includes, ",")) return true;
-  if (useLong && patternListMatches(longCopy, includes, ",")) return true;
+  if (useShort && patternListMatches(shortCopy, lists.includes, ",")) return true;
+  if (useLong && patternListMatches(longText(), lists.includes, ",")) return true;
   return false;
 }

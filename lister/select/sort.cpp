@@ -9,16 +9,9 @@
 
 namespace {
 
-// Byte order as unsigned characters, no case folding, a prefix first.
-int compareText(const char* a, const char* b) {
-  const unsigned char* x = reinterpret_cast<const unsigned char*>(a);
-  const unsigned char* y = reinterpret_cast<const unsigned char*>(b);
-  while (*x != 0 && *x == *y) {
-    ++x;
-    ++y;
-  }
-  return static_cast<int>(*x) - static_cast<int>(*y);
-}
+// Byte order as unsigned characters, no case folding, a prefix first: what
+// strcmp compares, and only the sign of its answer counts.
+int compareText(const char* a, const char* b) { return std::strcmp(a, b); }
 
 // The extension key: the 8.3 name from its last dot on, dot included. DOS
 // reads a name without an extension as NAME. (the pattern matcher gives it
