@@ -207,9 +207,9 @@ void writeBatchHeader(std::string& text, const COptions& options) {
   appendDosText(text, "REM *************************************************************\n");
   appendFormatted(text, "REM        %s %s Generated Batch File Template         \n", productName(),
                   productVersion());
-  appendDosText(text, "REM Written by the lister's /B option; each line below applies\n");
+  appendDosText(text, "REM Each line below applies the template to one listed entry.\n");
   appendDosText(text, "REM \n");
-  appendDosText(text, "REM the template to one listed entry. Review it before running.\n");
+  appendDosText(text, "REM Review the lines before running this file.\n");
   appendDosText(text, "REM -------------------------------------------------------------\n");
   appendDosText(text, "REM Generation criteria\n");
   appendDosText(text, "REM \n");
