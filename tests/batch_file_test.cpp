@@ -169,9 +169,9 @@ std::string expectedHeader(const COptions& options, const std::string& filters, 
          "REM        " +
          product +
          " Generated Batch File Template         \r\n"
-         "REM Written by the lister's /B option; each line below applies\r\n"
+         "REM Each line below applies the template to one listed entry.\r\n"
          "REM \r\n"
-         "REM the template to one listed entry. Review it before running.\r\n"
+         "REM Review the lines before running this file.\r\n"
          "REM -------------------------------------------------------------\r\n"
          "REM Generation criteria\r\n"
          "REM \r\n"

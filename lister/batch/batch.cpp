@@ -2,12 +2,17 @@
 // every line ended by CR LF as a DOS program writing in text mode would, and
 // a '%' of a listed path or name doubled so that COMMAND.COM passes it on as
 // one '%' instead of taking it for a variable or a batch parameter.
+// COMMAND.COM also splits a command at a blank, at & | < > and at the
+// separators , ; = (and " ^ and control characters are no safer), so a
+// directory of the listed path whose name holds one of them is written as
+// its 8.3 alias, which never does.
 #include "lister/batch/batch.h"
 
 #include <cstdarg>
 #include <cstdio>
 #include <cstring>
 
+#include "lister/files/search.h"
 #include "lister/output/channel.h"
 #include "lister/output/headings.h"
 #include "lister/output/paging.h"
@@ -56,6 +61,88 @@ void appendBatchName(std::string& text, const char* name) {
     if (*p == '%') text += '%';
     text += *p;
   }
+}
+
+// A character at which COMMAND.COM would end the word or the command it
+// reads: blanks and other control characters, the separators , ; =, the
+// redirections and the pipe, and the quote and escape characters.
+bool splitsBatchWord(unsigned char c) {
+  return c <= ' ' || c == 0x7F || std::strchr("&|<>^\",;=", c) != nullptr;
+}
+
+bool splitsBatchWord(const std::string& text) {
+  for (const char c : text)
+    if (splitsBatchWord(static_cast<unsigned char>(c))) return true;
+  return false;
+}
+
+char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
+
+bool equalsIgnoringCase(const char* a, const std::string& b) {
+  size_t i = 0;
+  for (; a[i] && i < b.size(); ++i)
+    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
+  return !a[i] && i == b.size();
+}
+
+// Reads a search to its end, which closes a long-name search and frees the
+// slot of a classic one, and keeps the alias of the first directory whose
+// long name is the component. The comparison matters: a component with '*'
+// or '?' is a pattern to the search and may match other directories first.
+bool takeAlias(COSFile* entry, const char* spec, const std::string& component, std::string& alias) {
+  bool found = false;
+  while (entry) {
+    if (!found && entry->isDirectory() && equalsIgnoringCase(entry->longName(), component) &&
+        entry->shortName()[0] && !splitsBatchWord(entry->shortName())) {
+      alias = entry->shortName();
+      found = true;
+    }
+    COSFile* next = entry->findNext(spec);
+    delete entry;
+    entry = next;
+  }
+  return found;
+}
+
+// The 8.3 alias of the directory spec names, through the listing's own
+// search. The classic search of /WD matches short names only; where the
+// drive offers long names, the long-name search finds the directory then.
+bool findAlias(const COptions& options, const std::string& spec, const std::string& component,
+               std::string& alias) {
+  if (takeAlias(findFirstEntry(spec.c_str()), spec.c_str(), component, alias)) return true;
+  if (!isOn(options.forceDosCalls) || !longNameSupport(options.driveSpec)) return false;
+  CVfatFile search;
+  return takeAlias(search.findFirst(spec.c_str()), spec.c_str(), component, alias);
+}
+
+// Appends the components of rest (separated and ended by backslashes) to
+// safe, which holds the safe form of the path before them.
+void appendSafeComponents(std::string& safe, const COptions& options, const char* rest) {
+  while (*rest) {
+    const char* separator = std::strchr(rest, '\\');
+    const size_t length = separator ? static_cast<size_t>(separator - rest) : std::strlen(rest);
+    const std::string component(rest, length);
+    std::string alias;
+    if (splitsBatchWord(component) && findAlias(options, safe + component, component, alias))
+      safe += alias;
+    else
+      safe += component;
+    if (!separator) return;
+    safe += '\\';
+    rest = separator + 1;
+  }
+}
+
+// The path as a batch line may name it: each component that would split
+// the command becomes the directory's alias, looked up in its parent; every
+// other component stays exactly as given, and so does one whose alias
+// cannot be found. The drive ("C:\") is kept as it is.
+std::string batchSafePath(const COptions& options, const char* path) {
+  const char* root = std::strchr(path, '\\');
+  if (!root) return path;
+  std::string safe(path, static_cast<size_t>(root + 1 - path));
+  appendSafeComponents(safe, options, root + 1);
+  return safe;
 }
 
 bool isDotName(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
@@ -120,9 +207,9 @@ void writeBatchHeader(std::string& text, const COptions& options) {
   appendDosText(text, "REM *************************************************************\n");
   appendFormatted(text, "REM        %s %s Generated Batch File Template         \n", productName(),
                   productVersion());
-  appendDosText(text, "REM Written by the lister's /B option; each line below applies\n");
+  appendDosText(text, "REM Each line below applies the template to one listed entry.\n");
   appendDosText(text, "REM \n");
-  appendDosText(text, "REM the template to one listed entry. Review it before running.\n");
+  appendDosText(text, "REM Review the lines before running this file.\n");
   appendDosText(text, "REM -------------------------------------------------------------\n");
   appendDosText(text, "REM Generation criteria\n");
   appendDosText(text, "REM \n");
@@ -183,12 +270,27 @@ void writeBatchEntries(BatchFileState& state, const COptions& options, const CDi
   }
   if (state.batchState == 'N') return;
 
+  // The starting directory is looked up once per run; below it the walk
+  // appends aliases, which are safe as they are.
+  if (state.startingPath != options.dirPath) {
+    state.startingPath = options.dirPath;
+    state.safeStartingPath = batchSafePath(options, options.dirPath);
+  }
+  std::string safePath;
+  const std::string& start = state.startingPath;
+  if (!start.empty() && std::strncmp(path, start.c_str(), start.size()) == 0) {
+    safePath = state.safeStartingPath;
+    appendSafeComponents(safePath, options, path + start.size());
+  } else {
+    safePath = batchSafePath(options, path);
+  }
+
   // One write per directory rather than one per line.
   std::string lines;
   for (const CListNode* node = listing.entries.head(); node; node = node->next()) {
     const COSFile& entry = *static_cast<const COSFile*>(node->object());
     if (entry.isDirectory() && isDotName(entry.shortName())) continue;
-    writeBatchLine(lines, options, path, entry);
+    writeBatchLine(lines, options, safePath.c_str(), entry);
   }
   writeToFile(state.batchFile, lines);
 }

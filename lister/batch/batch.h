@@ -18,11 +18,15 @@ constexpr int kNoBatchFile = -1;
 struct BatchFileState {
   int batchFile = kNoBatchFile;
   char batchState = 'Y';  // 'N' once opening failed: nothing more this run
+  // The starting directory as given and in its batch-safe form, worked out
+  // once: every path of the walk begins with it.
+  std::string startingPath;
+  std::string safeStartingPath;
 };
 
 // Appends a line per entry of the listing (in its order, "." and ".." left
 // out), opening the file on first use. path is the listing's directory,
-// ending in a backslash.
+// ending in a backslash; its lines name it in its batch-safe form.
 void writeBatchEntries(const COptions& options, const CDirListing& listing, const char* path);
 void writeBatchEntries(BatchFileState& state, const COptions& options, const CDirListing& listing,
                        const char* path);
@@ -38,4 +42,6 @@ int openBatchFile(const COptions& options);
 // The pieces of the file, appended to text with DOS line ends (CR LF).
 void writeBatchHeader(std::string& text, const COptions& options);
 void writeBatchFilters(std::string& text, const COptions& options);
+// writeBatchLine writes path as given (a '%' doubled); writeBatchEntries
+// passes it the safe form.
 void writeBatchLine(std::string& text, const COptions& options, const char* path, const COSFile& entry);

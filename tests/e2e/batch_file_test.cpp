@@ -135,6 +135,91 @@ TEST_F(BatchRun, OneLinePerListedEntry) {
   }
 }
 
+// The REM line of a file that records the listed path.
+std::string pathLine(const std::string& file) {
+  const std::string lead = "REM Path:\r\nREM    ";
+  const size_t at = file.find(lead);
+  if (at == std::string::npos) return "(no path line)";
+  const size_t begin = at + lead.size();
+  return file.substr(begin, file.find("\r\n", begin) - begin);
+}
+
+// A directory name with a blank or one of & | < > ^ " , ; = would make
+// COMMAND.COM split the command, and the batch would act on other files than
+// those listed. Such a component is written as its 8.3 alias; the header
+// still records the path as given.
+TEST_F(BatchRun, ComponentsThatWouldSplitACommandAreWrittenAsAliases) {
+  tree.file("A&B/X.TXT", 1);
+  tree.file("A&B/SUB DIR/Y.TXT", 1);
+  tree.file("A&B/KEEP/Z.TXT", 1);
+  tree.file("My Docs/A.TXT", 1);
+  tree.file("My Docs/NOTE.DOC", 1);
+  tree.file("100% done/A.TXT", 1);
+  for (const char* name : {"a,b;c=d", "x|y", "in<out>", "up^hat", "say\"hi\""})
+    tree.file(std::string(name) + "/F.TXT", 1);
+  const struct {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::string recordedPath;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"ampersand, with the walk below it",
+       {"C:\\A&B\\", "/S", "/BDEL"},
+       "C:\\A&B\\*.*",
+       {"DEL C:\\A_B~1\\KEEP", "DEL C:\\A_B~1\\SUBDIR~1", "DEL C:\\A_B~1\\X.TXT",
+        "DEL C:\\A_B~1\\KEEP\\Z.TXT", "DEL C:\\A_B~1\\SUBDIR~1\\Y.TXT"}},
+      {"blank, typed in lower case, with a pattern",
+       {"c:\\my docs\\*.txt", "/BCOPY ^ A:"},
+       "C:\\MY DOCS\\*.TXT",
+       {"COPY C:\\MYDOCS~1\\A.TXT A:"}},
+      {"two such components",
+       {"C:\\A&B\\SUB DIR\\", "/BDEL"},
+       "C:\\A&B\\SUB DIR\\*.*",
+       {"DEL C:\\A_B~1\\SUBDIR~1\\Y.TXT"}},
+      {"a safe component after one stays",
+       {"C:\\A&B\\KEEP\\", "/BDEL"},
+       "C:\\A&B\\KEEP\\*.*",
+       {"DEL C:\\A_B~1\\KEEP\\Z.TXT"}},
+      {"separators", {"C:\\a,b;c=d\\", "/BDEL"}, "C:\\A,B;C=D\\*.*", {"DEL C:\\A_B_C_~1\\F.TXT"}},
+      {"pipe", {"C:\\x|y\\", "/BDEL"}, "C:\\X|Y\\*.*", {"DEL C:\\X_Y~1\\F.TXT"}},
+      {"redirections", {"C:\\in<out>\\", "/BDEL"}, "C:\\IN<OUT>\\*.*", {"DEL C:\\IN_OUT~1\\F.TXT"}},
+      {"escape", {"C:\\up^hat\\", "/BDEL"}, "C:\\UP^HAT\\*.*", {"DEL C:\\UP_HAT~1\\F.TXT"}},
+      {"quotes", {"C:\\say\"hi\"\\", "/BDEL"}, "C:\\SAY\"HI\"\\*.*", {"DEL C:\\SAY_HI~1\\F.TXT"}},
+      // The alias carries no '%', so nothing is left to double.
+      {"blank and percent", {"C:\\100% done\\", "/BDEL"}, "C:\\100% DONE\\*.*", {"DEL C:\\100_DO~1\\A.TXT"}},
+      // Classic searches match short names only; the alias is still found.
+      {"classic searches",
+       {"C:\\My Docs\\", "/WD", "/BDEL"},
+       "C:\\MY DOCS\\*.*",
+       {"DEL C:\\MYDOCS~1\\A.TXT", "DEL C:\\MYDOCS~1\\NOTE.DOC"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProgramRun result = run(c.arguments);
+    EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+    const std::string file = readFile(batchFile());
+    EXPECT_EQ(commandLines(file), c.lines) << result.out;
+    EXPECT_EQ(pathLine(file), c.recordedPath);
+    std::remove(batchFile().c_str());
+  }
+}
+
+// A drive without long names gives the DOS searches no way to tell which
+// alias stands for "A&B": the lines keep the path as given rather than
+// being dropped.
+TEST_F(BatchRun, WithoutAnAliasToBeFoundEveryLineIsStillWritten) {
+  tree.file("A&B/X.TXT", 1);
+  tree.file("A&B/SUB/Y.TXT", 1);
+  RunOptions options;
+  options.workingDirectory = tree.path("OUT");
+  options.environment = testing_support::baseEnvironment();
+  options.environment.push_back("QVELDRIVES=C=" + tree.root() + ",nolfn");
+  const ProgramRun result = testing_support::runProgram(QVEL_BINARY, {"C:\\A&B\\", "/S", "/BDEL"}, options);
+  EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
+  EXPECT_EQ(commandLines(readFile(batchFile())),
+            (std::vector<std::string>{"DEL C:\\A&B\\SUB", "DEL C:\\A&B\\X.TXT", "DEL C:\\A&B\\SUB\\Y.TXT"}));
+}
+
 // Paths of any depth are written whole, also past the 256 characters of a
 // DOS path buffer.
 TEST_F(BatchRun, DeepPathsAreWrittenWhole) {
@@ -190,9 +275,9 @@ TEST_F(BatchRun, HeaderAndTrailerAreExactWithDosLineEnds) {
             "REM        " +
                 name +
                 " Generated Batch File Template         \r\n"
-                "REM Written by the lister's /B option; each line below applies\r\n"
+                "REM Each line below applies the template to one listed entry.\r\n"
                 "REM \r\n"
-                "REM the template to one listed entry. Review it before running.\r\n"
+                "REM Review the lines before running this file.\r\n"
                 "REM -------------------------------------------------------------\r\n"
                 "REM Generation criteria\r\n"
                 "REM \r\n"
