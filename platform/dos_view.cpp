@@ -127,12 +127,12 @@ bool isPrintableAscii(std::string_view name) {
 // ---------------------------------------------------------------- snapshots
 
 struct SnapEntry {
-  std::string host;
+  std::string_view host;  // in the snapshot's name store, followed by a NUL
   std::string longName;  // CP437; empty where it is the host name itself
   std::string alias;
   unsigned char type;  // d_type
 
-  const std::string& name() const { return longName.empty() ? host : longName; }
+  std::string_view name() const { return longName.empty() ? host : std::string_view(longName); }
 };
 
 class Snapshot;
@@ -145,6 +145,7 @@ class Snapshot {
   int drive = 0;
   bool isRoot = false;
   struct stat self {};  // the directory itself, as it was when read
+  std::vector<char> names;  // every host name, each ended by a NUL
   std::vector<SnapEntry> entries;
   int fd = -1;
 
@@ -161,9 +162,9 @@ class Snapshot {
     return it == aliasIndex_.end() ? nullptr : &entries[it->second];
   }
 
-  const SnapEntry* byHost(const std::string& host) const {
+  const SnapEntry* byHost(std::string_view host) const {
     const auto it = std::lower_bound(entries.begin(), entries.end(), host,
-                                     [](const SnapEntry& e, const std::string& h) { return e.host < h; });
+                                     [](const SnapEntry& e, std::string_view h) { return e.host < h; });
     return (it != entries.end() && it->host == host) ? &*it : nullptr;
   }
 
@@ -348,7 +349,7 @@ void assignAliasesTo(size_t n, NameAt nameAt, AliasAt aliasAt) {
   bool sorted = true;
   for (size_t i = 1; i < n && sorted; ++i) sorted = nameAt(i - 1) < nameAt(i);
   for (size_t i = 0; i < n; ++i) {
-    const std::string& name = nameAt(i);
+    const std::string_view name = nameAt(i);
     if (!view::isValidShortName(name)) continue;
     std::string& alias = aliasAt(i);
     alias = name;
@@ -368,7 +369,7 @@ void assignAliasesTo(size_t n, NameAt nameAt, AliasAt aliasAt) {
   };
   for (size_t i = 0; i < n; ++i) {
     std::string& alias = aliasAt(i);
-    const std::string& name = nameAt(i);
+    const std::string_view name = nameAt(i);
     // Short-name characters are all ASCII, so only an ASCII name of at most
     // twelve bytes can become one; for such a name CP437 is the name itself.
     if (!alias.empty() || name.size() > 12 || !isPrintableAscii(name)) continue;
@@ -386,9 +387,9 @@ void assignAliasesTo(size_t n, NameAt nameAt, AliasAt aliasAt) {
     std::string& alias = aliasAt(i);
     if (!alias.empty()) continue;
     name.clear();
-    const std::string& host = nameAt(i);
+    const std::string_view host = nameAt(i);
     const std::string converted = isPrintableAscii(host) ? std::string() : cp437::fromHost(host);
-    for (const char c : converted.empty() ? host : converted)
+    for (const char c : converted.empty() ? host : std::string_view(converted))
       if (c != ' ') name.push_back(c);
     name.erase(0,
                name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
@@ -431,9 +432,11 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
     close(fd);
     return nullptr;
   }
-  // The names straight from the kernel's records into the snapshot: no DIR
-  // stream, so no second descriptor and no per-read bookkeeping.
+  // The names straight from the kernel's records into one store: no DIR
+  // stream, so no second descriptor, and no allocation per name.
   alignas(8) static char buffer[64 * 1024];
+  std::vector<char>& names = snapshot->names;
+  std::vector<std::pair<uint32_t, unsigned char>> found;  // name offset, d_type
   for (;;) {
     const ssize_t got = getdents64(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
@@ -441,24 +444,24 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
     for (ssize_t at = 0; at < got;) {
       const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
       at += d->d_reclen;
-      if (!isDotName(d->d_name)) snapshot->entries.push_back({d->d_name, {}, {}, d->d_type});
+      if (isDotName(d->d_name)) continue;
+      found.emplace_back(static_cast<uint32_t>(names.size()), d->d_type);
+      names.insert(names.end(), d->d_name, d->d_name + std::strlen(d->d_name) + 1);
     }
   }
   ++gDirectoryReads;
   snapshot->hostPath = hostPath;
   snapshot->drive = drive;
   snapshot->isRoot = hostPath == state().drives[drive - 1].root;
-  // Sorted through an index: the entries move once, not at every step.
+  // The store is complete, so views into it stay valid from here on.
+  const auto nameAtOffset = [&](uint32_t offset) { return std::string_view(names.data() + offset); };
+  std::sort(found.begin(), found.end(),
+            [&](const auto& a, const auto& b) { return nameAtOffset(a.first) < nameAtOffset(b.first); });
   auto& entries = snapshot->entries;
-  std::vector<uint32_t> order(entries.size());
-  for (uint32_t i = 0; i < order.size(); ++i) order[i] = i;
-  std::sort(order.begin(), order.end(), [&](uint32_t a, uint32_t b) { return entries[a].host < entries[b].host; });
-  std::vector<SnapEntry> sorted;
-  sorted.reserve(entries.size());
-  for (const uint32_t i : order) sorted.push_back(std::move(entries[i]));
-  entries.swap(sorted);
+  entries.reserve(found.size());
+  for (const auto& [offset, type] : found) entries.push_back({nameAtOffset(offset), {}, {}, type});
   assignAliasesTo(
-      entries.size(), [&](size_t i) -> const std::string& { return entries[i].host; },
+      entries.size(), [&](size_t i) { return entries[i].host; },
       [&](size_t i) -> std::string& { return entries[i].alias; });
   // Most names are printable ASCII, which CP437 spells the same way.
   for (SnapEntry& e : entries)
@@ -646,8 +649,8 @@ struct Found {
   uint32_t packedTime = 0;
   uint64_t size = 0;
   // Point into the snapshot (or at constants): a found entry copies no name.
-  const std::string* longName = nullptr;
-  const std::string* alias = nullptr;
+  std::string_view longName;
+  std::string_view alias;
 };
 
 const std::string kDotName = ".";
@@ -679,8 +682,8 @@ bool statDot(Snapshot& snapshot, bool parent, Found& out) {
     const int fd = snapshot.dirFd();
     if (fd < 0 || fstatat(fd, "..", &st, 0) != 0) return false;
   }
-  out.longName = out.alias = parent ? &kDotDotName : &kDotName;
-  out.attributes = attributesOf(st, *out.longName);
+  out.longName = out.alias = parent ? kDotDotName : kDotName;
+  out.attributes = attributesOf(st, out.longName);
   out.link = false;
   fillFromStat(st, out);
   out.size = 0;
@@ -693,13 +696,13 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
   struct stat st;
   bool link = entry.type == DT_LNK;
   if (entry.type == DT_UNKNOWN) {
-    if (fstatat(fd, entry.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (fstatat(fd, entry.host.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     link = S_ISLNK(st.st_mode);
   }
-  if (fstatat(fd, entry.host.c_str(), &st, 0) != 0) {
+  if (fstatat(fd, entry.host.data(), &st, 0) != 0) {
     // A dangling link is a file of size 0; an entry that vanished since the
     // directory was read is simply not returned.
-    if (!link || fstatat(fd, entry.host.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    if (!link || fstatat(fd, entry.host.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
     st.st_mode = S_IFREG | (st.st_mode & 07777);
     st.st_size = 0;
   }
@@ -707,7 +710,7 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
   if (state().drives[snapshot.drive - 1].dosAttrib) {
     uint8_t value[256];
     const ssize_t n =
-        getxattr(joinHost(snapshot.hostPath, entry.host).c_str(), "user.DOSATTRIB", value, sizeof value);
+        getxattr(joinHost(snapshot.hostPath, std::string(entry.host)).c_str(), "user.DOSATTRIB", value, sizeof value);
     uint8_t stored;
     if (n > 0 && view::decodeDosAttrib(value, static_cast<size_t>(n), stored)) {
       constexpr uint8_t kStoredBits = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
@@ -716,8 +719,8 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
   }
   out.link = link;
   fillFromStat(st, out);
-  out.longName = &entry.name();
-  out.alias = &entry.alias;
+  out.longName = entry.name();
+  out.alias = entry.alias;
   return true;
 }
 
@@ -772,7 +775,7 @@ uint32_t get32(const uint8_t* p) {
          static_cast<uint32_t>(p[3]) << 24;
 }
 
-void copyName(uint8_t* dest, const std::string& name, size_t capacity) {
+void copyName(uint8_t* dest, std::string_view name, size_t capacity) {
   const size_t n = std::min(name.size(), capacity - 1);
   std::memcpy(dest, name.data(), n);
   dest[n] = 0;
@@ -789,7 +792,7 @@ void fillClassic(uint8_t* record, uint32_t id, uint32_t position, uint8_t mask, 
   put16(record + kFindTimeOffset, static_cast<uint16_t>(f.packedTime));
   put16(record + kFindDateOffset, static_cast<uint16_t>(f.packedTime >> 16));
   put32(record + kFindSizeOffset, static_cast<uint32_t>(f.size));
-  copyName(record + kFindNameOffset, *f.alias, 13);
+  copyName(record + kFindNameOffset, f.alias, 13);
 }
 
 void fillLong(uint8_t* record, const Found& f) {
@@ -798,8 +801,8 @@ void fillLong(uint8_t* record, const Found& f) {
   put32(record + kLongFindWriteTimeOffset, f.packedTime);
   put32(record + kLongFindSizeHighOffset, static_cast<uint32_t>(f.size >> 32));
   put32(record + kLongFindSizeLowOffset, static_cast<uint32_t>(f.size));
-  copyName(record + kLongFindLongNameOffset, *f.longName, 260);
-  if (*f.alias != *f.longName) copyName(record + kLongFindShortNameOffset, *f.alias, 14);
+  copyName(record + kLongFindLongNameOffset, f.longName, 260);
+  if (f.alias != f.longName) copyName(record + kLongFindShortNameOffset, f.alias, 14);
 }
 
 bool classicAttributesPass(uint8_t attributes, uint8_t mask) {
@@ -844,7 +847,7 @@ bool findFirst(const char* spec, uint8_t attributeMask) {
     Found f;
     f.attributes = kAttrVolume;
     const std::string name = view::dosLabelForm(label);
-    f.alias = f.longName = &name;
+    f.alias = f.longName = name;
     fillClassic(record, 0, 0, attributeMask, f);
     return true;
   }
@@ -853,7 +856,7 @@ bool findFirst(const char* spec, uint8_t attributeMask) {
   uint32_t position = 0;
   Found f;
   const std::string& pattern = s.pattern;
-  const auto names = [&](const std::string&, const std::string& alias) {
+  const auto names = [&](std::string_view, std::string_view alias) {
     return view::matchesClassic(pattern, alias);
   };
   const auto attributes = [&](uint8_t a) { return classicAttributesPass(a, attributeMask); };
@@ -880,7 +883,7 @@ bool findNext() {
   ClassicSearch& search = *it->second;
   uint32_t position = get32(record + 4);
   Found f;
-  const auto names = [&](const std::string&, const std::string& alias) {
+  const auto names = [&](std::string_view, std::string_view alias) {
     return view::matchesClassic(search.pattern, alias);
   };
   const uint8_t mask = search.mask;
@@ -912,7 +915,7 @@ bool longFindFirst(const char* spec, uint8_t allowedAttributes, uint8_t required
   if (!snapshot) return false;
   LongSearch search{snapshot, s.pattern, allowedAttributes, requiredAttributes, 0};
   Found f;
-  const auto names = [&](const std::string& name, const std::string& alias) {
+  const auto names = [&](std::string_view name, std::string_view alias) {
     return view::matchesLong(search.pattern, name) || view::matchesLong(search.pattern, alias);
   };
   const auto attributes = [&](uint8_t a) {
@@ -939,7 +942,7 @@ bool longFindNext(uint16_t handle, uint8_t* record) {
   if (it == v.longSearches.end() || !record) return false;
   LongSearch& search = it->second;
   Found f;
-  const auto names = [&](const std::string& name, const std::string& alias) {
+  const auto names = [&](std::string_view name, std::string_view alias) {
     return view::matchesLong(search.pattern, name) || view::matchesLong(search.pattern, alias);
   };
   const auto attributes = [&](uint8_t a) {
