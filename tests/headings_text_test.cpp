@@ -77,6 +77,24 @@ TEST(FillMask, ReplacesEachPlaceholderInTurn) {
   }
 }
 
+TEST(VolumeLabel, DosDotLeftOutAndShortLabelsPadded) {
+  const struct {
+    const char* dosLabel;
+    const char* shown;
+  } cases[] = {
+      {"DATA", "DATA   "},
+      {"DATADISK", "DATADISK   "},
+      {"DATA_DRI.VE1", "DATA_DRIVE1"},
+      {"ABCDEFGH.I", "ABCDEFGHI"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.dosLabel);
+    char shown[16];
+    formatVolumeLabel(c.dosLabel, shown, sizeof shown);
+    EXPECT_STREQ(shown, c.shown);
+  }
+}
+
 TEST_F(HeadingsText, ByteCountsInBytesOrMegabytes) {
   const struct {
     uint64_t bytes;

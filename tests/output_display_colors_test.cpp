@@ -20,7 +20,8 @@ void setRow(DisplaySettingsBlock& block, size_t row, const char* extension, uint
 
 TEST(ExtensionColor, FirstUsableMatchingRow) {
   // The built-in table, and one changed copy: TXT stored again after an
-  // extended-only first row, a lower-case row, a row filling all four bytes.
+  // extended-only first row, a lower-case row, a row filling all four bytes,
+  // and BAT stored again after a row marked neither 'Y' nor 'N'.
   DisplaySettingsBlock changed = displaySettings();
   setRow(changed, 8, "TXT", 4, 'Y');
   setRow(changed, 40, "TXT", 5, 'N');
@@ -29,6 +30,8 @@ TEST(ExtensionColor, FirstUsableMatchingRow) {
   std::memcpy(changed.extensions[42].extension, "ABCD", 4);
   changed.extensions[42].color = 9;
   changed.extensions[42].extendedOnly = 'N';
+  setRow(changed, 6, "BAT", 1, 'x');
+  setRow(changed, 43, "BAT", 9, 'N');
 
   struct Case {
     const char* name;
@@ -48,6 +51,8 @@ TEST(ExtensionColor, FirstUsableMatchingRow) {
       {"twice, first extended-only, /X on", &changed, "TXT", 'Y', 4},
       {"lower-case row never matches", &changed, "EXE", 'N', 7},
       {"a row of four characters holds no extension", &changed, "ABC", 'N', 7},
+      {"a row marked neither Y nor N is never used, /X off", &changed, "BAT", 'N', 9},
+      {"a row marked neither Y nor N is never used, /X on", &changed, "BAT", 'Y', 9},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -37,7 +37,13 @@ void runListing() {
   GrandTotals totals;
   processDirs(gOptions, gOptions.dirPath, totals);
   if (isOn(gOptions.subdirectories)) printGrandTotals(totals);
-  if (!isOn(gOptions.minimumOutput)) printDriveSummary(gOptions);
+  if (!isOn(gOptions.minimumOutput)) {
+    // The banner's line is ended by the first report. A single directory
+    // without matches under /SAO reports nothing, and the drive summary
+    // would run on in the banner's line.
+    if (!isOn(gOptions.subdirectories) && !isOn(gOptions.showEmptyDirs) && totals.filesListed == 0) endLine();
+    printDriveSummary(gOptions);
+  }
 }
 
 }  // namespace

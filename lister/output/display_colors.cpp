@@ -14,9 +14,10 @@ int lookupExtensionColor(const DisplaySettingsBlock& block, const char* extensio
     // A row written by the customizer may fill all four bytes; never read past them.
     if (length > sizeof row.extension || std::memcmp(row.extension, extension, length) != 0) continue;
     if (length < sizeof row.extension && row.extension[length] != 0) continue;
-    // An extended-only row without /X is passed over: a later row for the
-    // same extension may still apply.
-    if (row.extendedOnly == 'Y' && !extended) continue;
+    // Only 'N' rows always apply, 'Y' rows only under /X; any other row is
+    // passed over, and a later row for the same extension may still apply.
+    const bool usable = row.extendedOnly == 'N' || (row.extendedOnly == 'Y' && extended);
+    if (!usable) continue;
     color = row.color;
     break;
   }

@@ -156,25 +156,30 @@ void printGrandTotals(const GrandTotals& totals) {
   endLine();
 }
 
+void formatVolumeLabel(const char* dosLabel, char* out, size_t outSize) {
+  // The part before the first dot, then the three characters after it, so
+  // that an 11-character label is shown whole.
+  char head[13];
+  char tail[4] = "   ";
+  const char* dot = std::strchr(dosLabel, '.');
+  const size_t headLength = dot != nullptr ? static_cast<size_t>(dot - dosLabel) : std::strlen(dosLabel);
+  std::snprintf(head, sizeof head, "%.*s", static_cast<int>(headLength), dosLabel);
+  if (dot != nullptr) std::snprintf(tail, sizeof tail, "%s", dot + 1);
+  std::snprintf(out, outSize, "%s%s", head, tail);
+}
+
 void printVolumeLabel(const COptions& options) {
   char* label = getVolumeLabel(options.driveSpec);
   if (label == nullptr) {
     printText(" <No volume label>");
     return;
   }
-  // DOS gives a label of more than eight characters with a dot after the
-  // eighth; the label is shown whole, without it.
-  char head[13];
-  char tail[4] = "   ";
-  const char* dot = std::strchr(label, '.');
-  const size_t headLength = dot != nullptr ? static_cast<size_t>(dot - label) : std::strlen(label);
-  std::snprintf(head, sizeof head, "%.*s", static_cast<int>(headLength), label);
-  if (dot != nullptr) std::snprintf(tail, sizeof tail, "%s", dot + 1);
+  char shown[16];
+  formatVolumeLabel(label, shown, sizeof shown);
   delete[] label;
   printText(" Volume label: ");
   setColor(displaySettings().volumeColor, false);
-  printText(head);
-  printText(tail);
+  printText(shown);
 }
 
 void printDriveSummary(const COptions& options) {

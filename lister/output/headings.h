@@ -1,6 +1,7 @@
 // The lines around the listing bodies.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 
 #include "lister/files/dir_listing.h"
@@ -14,6 +15,11 @@ void printGrandTotals(const GrandTotals& totals);
 void printByteCount(uint64_t bytes);
 void printDriveSummary(const COptions& options);
 void printVolumeLabel(const COptions& options);
+
+// The volume label as the drive summary shows it: DOS names a label of more
+// than eight characters with a '.' after the eighth, which is left out; a
+// label without one is followed by three blanks.
+void formatVolumeLabel(const char* dosLabel, char* out, size_t outSize);
 
 // Writes the mask, each '#' replaced by the next character of the text.
 void fillMask(const char* text, char* out, const char* mask, char placeholder);

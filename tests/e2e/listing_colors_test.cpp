@@ -105,3 +105,56 @@ TEST(ListingColors, DirectorySizesSwapTheUnitColours) {
 }
 
 }  // namespace
+
+// The messages around a listing keep their roles' colours too: argument
+// errors, the preset warning, the end-of-run prompt, the no-files message,
+// the continuation marks of long names, the bottom border, an invalid drive.
+TEST(ListingColors, MessagesCarryTheirColours) {
+  FixtureTree tree;
+  colorFixture(tree);
+  tree.file("project-plan-for-the-next-year1.txt", 1, kStamp);
+  const struct {
+    const char* name;
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    std::string expected;
+  } cases[] = {
+      {"argument error in the directory colour, its hint in the text colour",
+       {"/N", "/Q"},
+       {},
+       fg("1;36") + "\"/Q\" is invalid.\n" + fg("1;36") + "Unrecognized parameter.\n" + fg("1;32") +
+           "Use the /H option for help.\n"},
+      {"preset warning in light cyan",
+       {"/T", "/P", "/J"},
+       {"QVELCMD=/N /Q"},
+       fg("1;32") + "Use the /H option for help.\n" + fg("1;36") +
+           "\n*** Environment variable QVELCMD has INVALID default options.  ***\n"},
+      {"end-of-run prompt in the text colour",
+       {"/N", "/T", "/P", "/Z", "/J"},
+       {},
+       fg("1;32") + "\n[Tap any key to quit.]"},
+      {"no files in the directory colour, then the border colour",
+       {"/N", "/T", "/P", "*.XYZ"},
+       {},
+       fg("1;36") + "   *** No files found matching search criteria ***" + fg("32") + "\n"},
+      {"continuation marks in the border colour",
+       {"/N", "/T", "/P", "/1"},
+       {},
+       "project-plan-for-the-next-year1.t" + fg("32") + "+\n" + fg("32") + "+" + fg("1;33") + "xt"},
+      {"bottom border with its junction", {"/N", "/T", "/P", "/2"}, {}, "\u2550\u2567\u2550"},
+      {"invalid drive in the text colour",
+       {"/N", "/T", "/P", "Q:\\"},
+       {},
+       fg("1;32") + "   (Invalid drive specified)\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    testing_support::RunOptions run;
+    run.workingDirectory = tree.root();
+    run.environment = testing_support::baseEnvironment();
+    run.environment.push_back("QVELDRIVES=C=" + tree.root());
+    for (const std::string& e : c.environment) run.environment.push_back(e);
+    const ProgramRun result = testing_support::runProgram(QVEL_BINARY, c.arguments, run);
+    EXPECT_NE(result.out.find(c.expected), std::string::npos) << result.out;
+  }
+}

@@ -106,6 +106,21 @@ TEST(DriveSummary, UnmappedDriveIsInvalid) {
   EXPECT_EQ(run.out.find("No volume label"), std::string::npos);
 }
 
+TEST(DriveSummary, StandsOnALineOfItsOwnWhenNothingIsReported) {
+  // /SAO: one directory, and no report at all when nothing matches; the
+  // banner's line must still end before the summary.
+  FixtureTree tree;
+  tree.file("A.TXT", 1);
+  for (const char* emptyDirs : {"/SAO", "/SO"}) {
+    SCOPED_TRACE(emptyDirs);
+    const ProgramRun run = runListing(tree, {"/R", "/T", emptyDirs, "*.XYZ"});
+    EXPECT_EQ(run.exitStatus, 0);
+    const std::string line = lineWith(run.out, " free out of ");
+    EXPECT_EQ(line.find("Quivel Pro"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("A color directory lister for DOS\n"), std::string::npos) << run.out;
+  }
+}
+
 TEST(DriveSummary, MinimumOutputLeavesItOut) {
   FixtureTree tree;
   tree.file("A.TXT", 1);

@@ -62,6 +62,14 @@ void longNamesFixture(FixtureTree& tree) {
   tree.file(repeat('q', 116) + ".log", 3, kStamp);
 }
 
+// Long names at the room of the one-column layout with full sizes: 30
+// characters fit, 31 continue on a marked line.
+void fullSizeLongNamesFixture(FixtureTree& tree) {
+  tree.file("Annual Report 1997.doc", 1234567, kStamp);
+  tree.file("name-of-exactly-thirty-chars.c", 1, kStamp);
+  tree.file("name-of-thirty-one-characters.c", 2, kStamp);
+}
+
 std::function<void(FixtureTree&)> namesOfLength(std::vector<std::string> names) {
   return [names](FixtureTree& tree) {
     for (const auto& name : names) tree.file(name, 0, kStamp);
@@ -149,6 +157,14 @@ std::vector<GoldenCase> goldenCases() {
            longName120.substr(33, 77) + "+\n" + "+" + longName120.substr(110) + "\n" +
            "SHORT    TXT      7 ---A 03-05-2024 14:07:08\n" + border1 + "        3 files totaling 22 bytes" +
            kHelpHint},
+      {"one column with full sizes: the long name starts four characters later",
+       fullSizeLongNamesFixture,
+       {"/R", "/T", "/1", "/F"},
+       "Path: C:\\*.*\n" + border1 +
+           "ANNUAL~1 DOC    1234567 ---A 03-05-2024 14:07:08 Annual Report 1997.doc\n" +
+           "NAME-O~1 C            1 ---A 03-05-2024 14:07:08 name-of-exactly-thirty-chars.c\n" +
+           "NAME-O~2 C            2 ---A 03-05-2024 14:07:08 name-of-thirty-one-characters+\n" + "+.c\n" +
+           border1 + "        3 files totaling 1234570 bytes" + kHelpHint},
       {"five entries in four columns, up-down",
        fiveFilesFixture,
        {"/R", "/T", "/4"},

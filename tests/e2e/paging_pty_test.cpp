@@ -176,3 +176,19 @@ TEST(PagingPty, SignalsAtThePromptRestoreTheTerminal) {
 }
 
 }  // namespace
+
+namespace {
+
+TEST(PagingPty, QuitSkipsTheEndOfRunPause) {
+  // Q ends the run at once: under /Z the pause at the end is not shown, and
+  // no key is waited for.
+  PtySession session(kProbe, {"Z", "100"}, terminal(25));
+  expectPromptAfter(session, 24, 1);
+  session.sendKeys("q");
+  ASSERT_TRUE(session.waitForExit()) << session.screen();
+  EXPECT_EQ(session.exitStatus(), 0);
+  EXPECT_EQ(session.screen().find("[Tap any key to quit.]"), std::string::npos) << session.screen();
+  expectTerminalRestored(session);
+}
+
+}  // namespace
