@@ -16,7 +16,7 @@ using testing_support::FixtureTree;
 // command line must still name the file as one word, or COMMAND.COM splits
 // the path at its blanks (DEL C:\SUB FOLDER\A.TXT would delete in C:\SUB).
 // Disabled: the typed long path reaches the batch lines with its blanks.
-TEST(ListedPathBatch, DISABLED_LongDirectoryNameIsWrittenAsOneWord) {
+TEST(ListedPathBatch, LongDirectoryNameIsWrittenAsOneWord) {
   FixtureTree tree;
   tree.file("Sub Folder/A.TXT", 1);
   tree.file("SUB/KEEP.TXT", 1);
