@@ -1,6 +1,8 @@
 // Directory sizes (/D): the total of every file in a directory's subtree,
 // stored as the directory entry's size, each subtree searched once per run.
+#include <memory>
 #include <string>
+#include <vector>
 #include <unordered_map>
 
 #include "lister/files/os_file.h"
@@ -62,21 +64,30 @@ uint64_t COSFile::directorySize(const char* parentPath) {
 
   // The same kind of search, classic or long-name, as the one that found
   // this directory. Every file counts, hidden and system ones too: the
-  // searches return them all and no selection applies.
+  // searches return them all and no selection applies. The search runs to
+  // its end before any subdirectory is entered, so however deep the tree,
+  // only one search of this recursion is open at a time and none is dropped
+  // by the file view; only the subdirectory entries of each level are kept.
   uint64_t total = 0;
+  std::vector<std::unique_ptr<COSFile>> subdirectories;
   std::string spec = directoryPath + "*.*";
   COSFile* entry = findFirst(spec.c_str());
   while (entry != nullptr) {
+    COSFile* next = entry->findNext(spec.c_str());
     if (!entry->isDirectory()) {
       total += entry->fullSize();
+      delete entry;
     } else if (!entry->isDotDirectory() && !entry->isLink()) {
-      uint64_t subtree = entry->directorySize(directoryPath.c_str());
-      total += subtree;
-      if (keepSizes) subtreeSizes()[cacheKey(directoryPath + entry->shortName() + '\\')] = subtree;
+      subdirectories.emplace_back(entry);
+    } else {
+      delete entry;
     }
-    COSFile* next = entry->findNext(spec.c_str());
-    delete entry;
     entry = next;
+  }
+  for (const std::unique_ptr<COSFile>& subdirectory : subdirectories) {
+    uint64_t subtree = subdirectory->directorySize(directoryPath.c_str());
+    total += subtree;
+    if (keepSizes) subtreeSizes()[cacheKey(directoryPath + subdirectory->shortName() + '\\')] = subtree;
   }
   return total;
 }

@@ -1,10 +1,8 @@
-// Directory sizes (/D) over a very deep chain of directories: the size of a
-// subdirectory is computed while the search of its parent is still open,
-// one open search per level, and the listing of the parent must still hold
-// every entry that comes after the deep subdirectory.
-// Disabled: once the chain is deeper than the file view keeps open searches
-// (256 long-name, 1024 classic), the parent's search is dropped and the
-// entries after the subdirectory are missing from its listing.
+// Directory sizes (/D) over a very deep chain of directories: the listing of
+// the parent must still hold every entry that comes after the deep
+// subdirectory, and the sizes must count the file at the bottom.
+// The file view keeps a bounded number of open searches (256 long-name,
+// 1024 classic), so a recursion that held one per level would lose them.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,7 +15,7 @@ namespace {
 
 using testing_support::FixtureTree;
 
-TEST(DeepTreeSizes, DISABLED_EntriesAfterADeepSubdirectoryAreListed) {
+TEST(DeepTreeSizes, EntriesAfterADeepSubdirectoryAreListed) {
   const struct {
     const char* search;
     int depth;
