@@ -1235,6 +1235,9 @@ bool decodeDosAttrib(const uint8_t* value, size_t size, uint8_t& attributes) {
 
 std::string dosLabelForm(std::string_view label) {
   std::string text(label.substr(0, 11));
+  // DOS's label entry holds no dot of its own: the only one is the one put
+  // after the eighth character, which readers of the entry drop again.
+  std::replace(text.begin(), text.end(), '.', '_');
   if (text.size() > 8) text.insert(8, ".");
   return text;
 }

@@ -50,7 +50,8 @@ uint32_t packDosTime(time_t when);
 bool decodeDosAttrib(const uint8_t* value, size_t size, uint8_t& attributes);
 
 // A volume label as DOS's label entry names it: up to 11 characters, a '.'
-// after the eighth when there are more than 8.
+// after the eighth when there are more than 8, and a dot of the host label's
+// own as '_'.
 std::string dosLabelForm(std::string_view label);
 
 // A /dev/disk/by-label link name with udev's \xNN escapes undone.

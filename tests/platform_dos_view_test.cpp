@@ -307,6 +307,8 @@ TEST(DosLabel, DosFormAndUdevEscapes) {
       {"DATADISK", "DATADISK"},
       {"DATA_DRIVE1", "DATA_DRI.VE1"},
       {"ABCDEFGHIJKLMN", "ABCDEFGH.IJK"},
+      {"v1.2", "v1_2"},
+      {"my.backup.disk", "my_backu.p_d"},
       {"", ""},
   };
   for (const Case& c : cases) {
@@ -320,8 +322,7 @@ TEST(DosLabel, DosFormAndUdevEscapes) {
 // A host label may hold dots of its own ("v1.2"); DOS's label entry never
 // does, so its only dot must be the one after the eighth character, or the
 // drive summary, which drops that dot, shows another label ("v12").
-// Disabled: the label's own dots still reach the DOS form.
-TEST(DosLabel, DISABLED_OnlyTheDotAfterTheEighthCharacter) {
+TEST(DosLabel, OnlyTheDotAfterTheEighthCharacter) {
   for (const char* label : {"v1.2", "my.backup.disk", "a.b"}) {
     SCOPED_TRACE(label);
     const std::string dosForm = dos::view::dosLabelForm(label);
