@@ -98,6 +98,8 @@ bool fullPath(const char* path, char* out, size_t outSize);
 // read-only file, a directory of that name).
 int createFile(const char* path);
 bool writeFile(int handle, const char* data, size_t size);
+// Whether the DOS path names the very file that is open under handle.
+bool isOpenFile(int handle, const char* path);
 void closeFile(int handle);
 
 }  // namespace dos

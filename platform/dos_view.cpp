@@ -1040,6 +1040,20 @@ int createFile(const char* path) {
   return static_cast<int>(v.files.size());
 }
 
+bool isOpenFile(int handle, const char* path) {
+  View& v = loaded();
+  if (handle < 1 || static_cast<size_t>(handle) > v.files.size() || v.files[handle - 1] < 0) return false;
+  DosPath p;
+  if (!parseDosPath(path, false, p) || p.trailingSeparator || p.components.empty()) return false;
+  std::string dir, name;
+  if (!resolveDir(p.drive, p.components, p.components.size() - 1, dir) ||
+      !matchComponent(p.drive, dir, p.components.back(), name))
+    return false;
+  struct stat open, named;
+  return fstat(v.files[handle - 1], &open) == 0 && stat(joinHost(dir, name).c_str(), &named) == 0 &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+}
+
 bool writeFile(int handle, const char* data, size_t size) {
   View& v = state();
   if (handle < 1 || static_cast<size_t>(handle) > v.files.size() || v.files[handle - 1] < 0) return false;

@@ -248,9 +248,36 @@ void writeBatchLine(std::string& text, const COptions& options, const char* path
   text += "\r\n";
 }
 
-int openBatchFile(const COptions& options) {
+namespace {
+
+// The file's own name, without drive or directories.
+std::string lastComponent(const std::string& name) {
+  const size_t cut = name.find_last_of("\\/:");
+  return cut == std::string::npos ? name : name.substr(cut + 1);
+}
+
+std::string batchFileName() {
   std::string name;
   if (!environment::get("QVELBATCH", name)) name = kDefaultBatchName;
+  return name;
+}
+
+// With /S the walk may reach the directory that holds the batch file; a
+// line for the file itself would have the batch act on itself while
+// COMMAND.COM is still reading it.
+bool isTheBatchFile(const BatchFileState& state, const char* path, const COSFile& entry) {
+  if (entry.isDirectory() || state.batchName.empty() ||
+      !(equalsIgnoringCase(entry.shortName(), state.batchName) ||
+        equalsIgnoringCase(entry.longName(), state.batchName)))
+    return false;
+  const std::string entryPath = std::string(path) + entry.shortName();
+  return dos::isOpenFile(state.batchFile, entryPath.c_str());
+}
+
+}  // namespace
+
+int openBatchFile(const COptions& options) {
+  const std::string name = batchFileName();
   const int file = dos::createFile(name.c_str());
   if (file < 0) {
     reportOpenFailure(name);
@@ -267,6 +294,7 @@ void writeBatchEntries(BatchFileState& state, const COptions& options, const CDi
   if (state.batchFile == kNoBatchFile && state.batchState == 'Y') {
     state.batchFile = openBatchFile(options);
     if (state.batchFile == kNoBatchFile) state.batchState = 'N';
+    state.batchName = lastComponent(batchFileName());
   }
   if (state.batchState == 'N') return;
 
@@ -290,6 +318,7 @@ void writeBatchEntries(BatchFileState& state, const COptions& options, const CDi
   for (const CListNode* node = listing.entries.head(); node; node = node->next()) {
     const COSFile& entry = *static_cast<const COSFile*>(node->object());
     if (entry.isDirectory() && isDotName(entry.shortName())) continue;
+    if (isTheBatchFile(state, path, entry)) continue;
     writeBatchLine(lines, options, safePath.c_str(), entry);
   }
   writeToFile(state.batchFile, lines);

@@ -22,6 +22,9 @@ struct BatchFileState {
   // once: every path of the walk begins with it.
   std::string startingPath;
   std::string safeStartingPath;
+  // The last component of the batch file's name: an entry of that name is
+  // checked for being the batch file itself.
+  std::string batchName;
 };
 
 // Appends a line per entry of the listing (in its order, "." and ".." left

@@ -47,11 +47,11 @@ TEST(ListedPathBatch, LongDirectoryNameIsWrittenAsOneWord) {
 // With /S the batch file, made in the current directory at the first report,
 // is found again when the walk reaches that directory; a line for it would
 // have the batch act on itself while it runs (DEL deletes the running batch).
-// Disabled: the batch file gets a line of its own.
-TEST(ListedPathBatch, DISABLED_TheBatchFileNeverActsOnItself) {
+TEST(ListedPathBatch, TheBatchFileNeverActsOnItself) {
   FixtureTree tree;
   tree.file("ROOT.TXT", 1);
   tree.file("SUB/A.TXT", 1);
+  tree.file("OTHER/QVELTEMP.BAT", 1);  // another file of that name is listed as usual
   testing_support::RunOptions options;
   options.environment = testing_support::baseEnvironment();
   options.environment.push_back("QVELDRIVES=C=" + tree.root());
@@ -61,6 +61,7 @@ TEST(ListedPathBatch, DISABLED_TheBatchFileNeverActsOnItself) {
   const std::string file = testing_support::readFile(tree.path("SUB/QVELTEMP.BAT"));
   EXPECT_NE(file.find("DEL C:\\SUB\\A.TXT\r\n"), std::string::npos) << file;
   EXPECT_EQ(file.find("DEL C:\\SUB\\QVELTEMP.BAT"), std::string::npos) << file;
+  EXPECT_NE(file.find("DEL C:\\OTHER\\QVELTEMP.BAT\r\n"), std::string::npos) << file;
 }
 
 }  // namespace
