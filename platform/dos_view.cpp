@@ -1182,11 +1182,86 @@ bool matchesLong(std::string_view pattern, std::string_view name) {
          name.find('.') == std::string_view::npos && globMatch(pattern.substr(0, pattern.size() - 2), name);
 }
 
+namespace {
+
+// Year, month and day of a count of days since 1970-01-01 (proleptic
+// Gregorian calendar).
+void civilFromDays(long long days, long& year, int& month, int& day) {
+  days += 719468;
+  const long long era = (days >= 0 ? days : days - 146096) / 146097;
+  const long long dayOfEra = days - era * 146097;
+  const long long yearOfEra = (dayOfEra - dayOfEra / 1460 + dayOfEra / 36524 - dayOfEra / 146096) / 365;
+  const long long dayOfYear = dayOfEra - (365 * yearOfEra + yearOfEra / 4 - yearOfEra / 100);
+  const long long monthIndex = (5 * dayOfYear + 2) / 153;
+  day = static_cast<int>(dayOfYear - (153 * monthIndex + 2) / 5 + 1);
+  month = static_cast<int>(monthIndex < 10 ? monthIndex + 3 : monthIndex - 9);
+  year = static_cast<long>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
+}
+
+// Broken-down local time as localtime_r gives it. A listing asks for
+// thousands of times, most of them close together, so the zone's offset is
+// kept for a quarter of an hour at a time: when both ends of that window
+// have the same offset (no change of zone rule inside it) and the plain
+// arithmetic agrees with localtime_r at its start, every time inside it is
+// its offset plus calendar arithmetic.
+bool localTime(time_t when, struct tm& out) {
+  constexpr time_t kWindow = 900;
+  static bool cached = false;
+  static time_t windowStart = 0;
+  static long offset = 0;
+  static const char* zoneNames[2] = {nullptr, nullptr};
+  static long zoneOffset = 0;
+  const time_t start = when >= 0 ? when - when % kWindow : when - ((when % kWindow) + kWindow) % kWindow;
+  // A new zone (tzset after TZ changed) gives new names or a new offset.
+  const bool sameZone = zoneNames[0] == tzname[0] && zoneNames[1] == tzname[1] && zoneOffset == timezone;
+  if (!cached || start != windowStart || !sameZone) {
+    cached = false;
+    struct tm first, last;
+    const time_t end = start + kWindow - 1;
+    if (!localtime_r(&when, &out)) return false;
+    if (localtime_r(&start, &first) && localtime_r(&end, &last) && first.tm_gmtoff == last.tm_gmtoff &&
+        first.tm_isdst == last.tm_isdst) {
+      const long long local = static_cast<long long>(start) + first.tm_gmtoff;
+      const long long days = (local >= 0 ? local : local - 86399) / 86400;
+      const long long seconds = local - days * 86400;
+      long year;
+      int month, day;
+      civilFromDays(days, year, month, day);
+      if (year == first.tm_year + 1900L && month == first.tm_mon + 1 && day == first.tm_mday &&
+          seconds == first.tm_hour * 3600LL + first.tm_min * 60 + first.tm_sec) {
+        cached = true;
+        windowStart = start;
+        offset = first.tm_gmtoff;
+        zoneNames[0] = tzname[0];
+        zoneNames[1] = tzname[1];
+        zoneOffset = timezone;
+      }
+    }
+    return true;
+  }
+  const long long local = static_cast<long long>(when) + offset;
+  const long long days = (local >= 0 ? local : local - 86399) / 86400;
+  const long long seconds = local - days * 86400;
+  long year;
+  int month, day;
+  civilFromDays(days, year, month, day);
+  out = {};
+  out.tm_year = static_cast<int>(year - 1900);
+  out.tm_mon = month - 1;
+  out.tm_mday = day;
+  out.tm_hour = static_cast<int>(seconds / 3600);
+  out.tm_min = static_cast<int>(seconds / 60 % 60);
+  out.tm_sec = static_cast<int>(seconds % 60);
+  return true;
+}
+
+}  // namespace
+
 uint32_t packDosTime(time_t when) {
   constexpr uint32_t kEarliest = (((0u << 9) | (1u << 5) | 1u) << 16);
   constexpr uint32_t kLatest = (((127u << 9) | (12u << 5) | 31u) << 16) | ((23u << 11) | (59u << 5) | 29u);
   struct tm t;
-  if (!localtime_r(&when, &t)) return when < 0 ? kEarliest : kLatest;
+  if (!localTime(when, t)) return when < 0 ? kEarliest : kLatest;
   const long year = static_cast<long>(t.tm_year) + 1900;
   if (year < 1980) return kEarliest;
   if (year > 2107) return kLatest;

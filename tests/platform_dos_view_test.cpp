@@ -267,6 +267,37 @@ TEST(DosTimes, PackedInLocalTimeAndClamped) {
   tzset();
 }
 
+// Packing reuses a zone offset over short windows; across changes to and
+// from summer time, in zones of whole and half hours, every time must still
+// pack as its own local time does.
+TEST(DosTimes, AgreeWithLocalTimeAcrossZoneChanges) {
+  const struct {
+    const char* zone;
+    time_t from;
+  } cases[] = {
+      {"CET-1CEST,M3.5.0,M10.5.0/3", utcTime(2024, 3, 30, 12)},
+      {"CET-1CEST,M3.5.0,M10.5.0/3", utcTime(2024, 10, 26, 12)},
+      {"NST3:30NDT,M3.2.0,M11.1.0", utcTime(2024, 3, 9, 12)},
+      {"IST-5:30", utcTime(1999, 12, 31, 12)},
+      {"UTC", utcTime(1980, 1, 1)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.zone);
+    setenv("TZ", c.zone, 1);
+    tzset();
+    for (time_t when = c.from; when < c.from + 2 * 86400; when += 433) {
+      struct tm t;
+      ASSERT_TRUE(localtime_r(&when, &t));
+      const uint32_t expected =
+          static_cast<uint32_t>(((t.tm_year + 1900 - 1980) << 25) | ((t.tm_mon + 1) << 21) | (t.tm_mday << 16) |
+                                (t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+      ASSERT_EQ(dos::view::packDosTime(when), expected) << when;
+    }
+  }
+  setenv("TZ", "UTC", 1);
+  tzset();
+}
+
 TEST(DosAttrib, TextAndBinaryForms) {
   struct Case {
     const char* what;
