@@ -3,7 +3,7 @@
 // host root), names are CP437 byte strings, every host name has a
 // deterministic 8.3 alias, attributes and packed times are DOS's.
 // Paths are DOS paths: optional drive letter, '\' or '/' separators, '.' and
-// '..'; wildcards only in the last component of a search specification.
+// '..'; wildcards only in the last component of a search path.
 #pragma once
 
 #include <cstddef>
@@ -37,13 +37,13 @@ constexpr size_t kFindNameOffset = 30;  // NAME.EXT, NUL-terminated, 13 bytes
 // Function 1Ah: the record that the next classic find call fills.
 void setDiskTransferArea(uint8_t* record);
 
-// Functions 4Eh and 4Fh. Find first matches the last component of spec
+// Functions 4Eh and 4Fh. Find first matches the last component of searchSpec
 // (DOS wildcards: "*.*" matches every name) against the 8.3 names of the
 // directory, with the attribute mask (17h: also hidden, system and
 // directories; 08h: only the volume label, from the drive's root). Find next
 // continues from the search state of the record in the disk transfer area.
 // Both answer false when there is no (further) match or the path is invalid.
-bool findFirst(const char* spec, uint8_t attributeMask);
+bool findFirst(const char* searchSpec, uint8_t attributeMask);
 bool findNext();
 
 // The long-name find record of functions 714Eh and 714Fh.
@@ -65,7 +65,7 @@ bool getVolumeInformation(const char* rootName, uint16_t& fileSystemFlags);
 
 // Functions 714Eh, 714Fh and 71A1h. The pattern of the last component is
 // matched against both names of each entry. Times are DOS date and time.
-bool longFindFirst(const char* spec, uint8_t allowedAttributes, uint8_t requiredAttributes,
+bool longFindFirst(const char* searchSpec, uint8_t allowedAttributes, uint8_t requiredAttributes,
                    uint8_t* record, uint16_t& handle);
 bool longFindNext(uint16_t handle, uint8_t* record);
 bool longFindClose(uint16_t handle);

@@ -128,7 +128,7 @@ bool isPrintableAscii(std::string_view name) {
 
 struct SnapEntry {
   std::string_view host;  // in the snapshot's name store, followed by a NUL
-  std::string longName;  // CP437; empty where it is the host name itself
+  std::string longName;   // CP437; empty where it is the host name itself
   std::string alias;
   unsigned char type;  // d_type
 
@@ -144,7 +144,7 @@ class Snapshot {
   std::string hostPath;
   int drive = 0;
   bool isRoot = false;
-  struct stat self {};  // the directory itself, as it was when read
+  struct stat self {};      // the directory itself, as it was when read
   std::vector<char> names;  // every host name, each ended by a NUL
   std::vector<SnapEntry> entries;
   int fd = -1;
@@ -257,8 +257,8 @@ void splitHost(const std::string& path, std::vector<std::string>& out) {
 void loadDrives(View& v) {
   v.loaded = true;
   v.drives[25] = {true, "/", true, false};
-  if (const char* spec = std::getenv("QVELDRIVES")) {
-    std::string text(spec);
+  if (const char* searchSpec = std::getenv("QVELDRIVES")) {
+    std::string text(searchSpec);
     size_t pos = 0;
     while (pos <= text.size()) {
       size_t end = text.find(';', pos);
@@ -406,7 +406,8 @@ void assignAliasesTo(size_t n, NameAt nameAt, AliasAt aliasAt) {
     for (;; ++tail) {
       char tailText[16];
       size_t tailLength = 0;
-      for (unsigned rest = tail; rest; rest /= 10) tailText[sizeof tailText - 1 - tailLength++] = '0' + rest % 10;
+      for (unsigned rest = tail; rest; rest /= 10)
+        tailText[sizeof tailText - 1 - tailLength++] = '0' + rest % 10;
       tailText[sizeof tailText - 1 - tailLength++] = '~';
       std::string candidate = base.substr(0, 8 - tailLength);
       candidate.append(tailText + sizeof tailText - tailLength, tailLength);
@@ -709,8 +710,8 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
   out.attributes = attributesOf(st, entry.name());
   if (state().drives[snapshot.drive - 1].dosAttrib) {
     uint8_t value[256];
-    const ssize_t n =
-        getxattr(joinHost(snapshot.hostPath, std::string(entry.host)).c_str(), "user.DOSATTRIB", value, sizeof value);
+    const ssize_t n = getxattr(joinHost(snapshot.hostPath, std::string(entry.host)).c_str(), "user.DOSATTRIB",
+                               value, sizeof value);
     uint8_t stored;
     if (n > 0 && view::decodeDosAttrib(value, static_cast<size_t>(n), stored)) {
       constexpr uint8_t kStoredBits = kAttrReadOnly | kAttrHidden | kAttrSystem | kAttrArchive;
@@ -745,14 +746,14 @@ bool nextMatch(Snapshot& snapshot, uint32_t& position, NameTest nameMatches, Att
   return false;
 }
 
-struct Spec {
+struct SearchSpec {
   int drive;
   std::string dirHost;
   std::string pattern;
   bool root;
 };
 
-bool parseSpec(const char* text, Spec& out) {
+bool parseSpec(const char* text, SearchSpec& out) {
   DosPath path;
   if (!parseDosPath(text, true, path) || path.trailingSeparator || path.components.empty()) return false;
   out.drive = path.drive;
@@ -835,11 +836,11 @@ bool volumeLabel(int drive, std::string& label) {
 
 void setDiskTransferArea(uint8_t* record) { state().dta = record; }
 
-bool findFirst(const char* spec, uint8_t attributeMask) {
+bool findFirst(const char* searchSpec, uint8_t attributeMask) {
   View& v = loaded();
   uint8_t* record = v.dta;
-  Spec s;
-  if (!record || !parseSpec(spec, s)) return false;
+  SearchSpec s;
+  if (!record || !parseSpec(searchSpec, s)) return false;
   if (attributeMask == kAttrVolume) {
     // Only the root holds the label entry; it is the whole search.
     std::string label;
@@ -906,11 +907,11 @@ bool getVolumeInformation(const char* rootName, uint16_t& fileSystemFlags) {
   return true;
 }
 
-bool longFindFirst(const char* spec, uint8_t allowedAttributes, uint8_t requiredAttributes, uint8_t* record,
-                   uint16_t& handle) {
+bool longFindFirst(const char* searchSpec, uint8_t allowedAttributes, uint8_t requiredAttributes,
+                   uint8_t* record, uint16_t& handle) {
   View& v = loaded();
-  Spec s;
-  if (!record || !parseSpec(spec, s)) return false;
+  SearchSpec s;
+  if (!record || !parseSpec(searchSpec, s)) return false;
   SnapshotPtr snapshot = snapshotOf(s.drive, s.dirHost);
   if (!snapshot) return false;
   LongSearch search{snapshot, s.pattern, allowedAttributes, requiredAttributes, 0};

@@ -34,7 +34,7 @@ std::vector<std::string> assignAliases(const std::vector<std::string>& hostNames
 // view allows in short names.
 bool isValidShortName(std::string_view name);
 
-// Classic find: the last component of a specification against an 8.3 name,
+// Classic find: the last component of a search path against an 8.3 name,
 // both in their 11-character FCB form ("*.*" matches every name).
 bool matchesClassic(std::string_view pattern, std::string_view shortName);
 // Long-name find: '*' and '?' against a long name, ignoring the case of a-z;

@@ -56,20 +56,20 @@ Listed fromLong(const uint8_t* r) {
           (le32(r + dos::kLongFindAttributesOffset) & dos::kLongAttrReparsePoint) != 0};
 }
 
-std::vector<Listed> classicList(const std::string& spec, uint8_t mask = 0x17) {
+std::vector<Listed> classicList(const std::string& searchSpec, uint8_t mask = 0x17) {
   std::vector<Listed> out;
   uint8_t record[44] = {};
   dos::setDiskTransferArea(record);
-  for (bool ok = dos::findFirst(spec.c_str(), mask); ok; ok = dos::findNext())
+  for (bool ok = dos::findFirst(searchSpec.c_str(), mask); ok; ok = dos::findNext())
     out.push_back(fromClassic(record));
   return out;
 }
 
-std::vector<Listed> longList(const std::string& spec) {
+std::vector<Listed> longList(const std::string& searchSpec) {
   std::vector<Listed> out;
   uint8_t record[dos::kLongFindRecordSize] = {};
   uint16_t handle = 0;
-  if (!dos::longFindFirst(spec.c_str(), 0x37, 0, record, handle)) return out;
+  if (!dos::longFindFirst(searchSpec.c_str(), 0x37, 0, record, handle)) return out;
   do {
     out.push_back(fromLong(record));
   } while (dos::longFindNext(handle, record));
@@ -289,8 +289,8 @@ TEST(DosTimes, AgreeWithLocalTimeAcrossZoneChanges) {
       struct tm t;
       ASSERT_TRUE(localtime_r(&when, &t));
       const uint32_t expected =
-          static_cast<uint32_t>(((t.tm_year + 1900 - 1980) << 25) | ((t.tm_mon + 1) << 21) | (t.tm_mday << 16) |
-                                (t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+          static_cast<uint32_t>(((t.tm_year + 1900 - 1980) << 25) | ((t.tm_mon + 1) << 21) |
+                                (t.tm_mday << 16) | (t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
       ASSERT_EQ(dos::view::packDosTime(when), expected) << when;
     }
   }
@@ -443,7 +443,7 @@ TEST_F(DosViewTest, PathComponentsMatchExactlyThenAliasThenIgnoringCase) {
   tree.file("c/Annual Report 1998/d.txt");
   mapDrives("C=" + tree.path("c"));
   struct Case {
-    const char* spec;
+    const char* searchSpec;
     const char* onlyFile;
   };
   const Case cases[] = {
@@ -457,8 +457,8 @@ TEST_F(DosViewTest, PathComponentsMatchExactlyThenAliasThenIgnoringCase) {
       {"C:\\Annual Report 1997\\..\\Annual Report 1998\\*.*", "D.TXT"},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.spec);
-    const auto listed = names(classicList(c.spec));
+    SCOPED_TRACE(c.searchSpec);
+    const auto listed = names(classicList(c.searchSpec));
     EXPECT_EQ(listed, (std::vector<std::string>{".", "..", c.onlyFile}));
   }
   EXPECT_TRUE(classicList("C:\\Nowhere\\*.*").empty());

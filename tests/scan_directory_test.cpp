@@ -183,9 +183,9 @@ TEST_F(Scan, EntryOrderIsThatOfOneByOneInsertion) {
     // The same entries inserted one at a time, in the order of the search.
     CObjectList oneByOne;
     oneByOne.setCompare(compareEntries);
-    const std::string spec = dosPath(tree) + "*.*";
-    for (COSFile* entry = findFirstEntry(spec.c_str()); entry != nullptr;) {
-      COSFile* next = entry->findNext(spec.c_str());
+    const std::string searchSpec = dosPath(tree) + "*.*";
+    for (COSFile* entry = findFirstEntry(searchSpec.c_str()); entry != nullptr;) {
+      COSFile* next = entry->findNext(searchSpec.c_str());
       CListNode* node = nullptr;
       oneByOne.insertSorted(entry, &node);
       entry = next;

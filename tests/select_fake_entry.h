@@ -45,8 +45,8 @@ class FakeEntry : public COSFile {
   CDateTime dateTime() const override { return CDateTime(packedTime_); }
   void setSize(uint64_t value) override { size_ = value; }
   bool isLink() const override { return link_; }
-  COSFile* findFirst(const char* spec) override;
-  COSFile* findNext(const char* spec) override;
+  COSFile* findFirst(const char* searchSpec) override;
+  COSFile* findNext(const char* searchSpec) override;
 
   // Where a search over the volume stands: the directory and the position.
   FakeVolume* volume = nullptr;
@@ -86,8 +86,8 @@ inline COSFile* startAt(FakeVolume* volume, const std::string& directory, size_t
   return next;
 }
 
-inline COSFile* FakeEntry::findFirst(const char* spec) {
-  std::string directory = spec;
+inline COSFile* FakeEntry::findFirst(const char* searchSpec) {
+  std::string directory = searchSpec;
   if (directory.size() >= 3 && directory.compare(directory.size() - 3, 3, "*.*") == 0) {
     directory.resize(directory.size() - 3);
   }

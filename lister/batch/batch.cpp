@@ -89,7 +89,7 @@ bool equalsIgnoringCase(const char* a, const std::string& b) {
 // slot of a classic one, and keeps the alias of the first directory whose
 // long name is the component. The comparison matters: a component with '*'
 // or '?' is a pattern to the search and may match other directories first.
-bool takeAlias(COSFile* entry, const char* spec, const std::string& component, std::string& alias) {
+bool takeAlias(COSFile* entry, const char* searchSpec, const std::string& component, std::string& alias) {
   bool found = false;
   while (entry) {
     if (!found && entry->isDirectory() && equalsIgnoringCase(entry->longName(), component) &&
@@ -97,22 +97,22 @@ bool takeAlias(COSFile* entry, const char* spec, const std::string& component, s
       alias = entry->shortName();
       found = true;
     }
-    COSFile* next = entry->findNext(spec);
+    COSFile* next = entry->findNext(searchSpec);
     delete entry;
     entry = next;
   }
   return found;
 }
 
-// The 8.3 alias of the directory spec names, through the listing's own
+// The 8.3 alias of the directory that searchSpec names, through the listing's own
 // search. The classic search of /WD matches short names only; where the
 // drive offers long names, the long-name search finds the directory then.
-bool findAlias(const COptions& options, const std::string& spec, const std::string& component,
+bool findAlias(const COptions& options, const std::string& searchSpec, const std::string& component,
                std::string& alias) {
-  if (takeAlias(findFirstEntry(spec.c_str()), spec.c_str(), component, alias)) return true;
+  if (takeAlias(findFirstEntry(searchSpec.c_str()), searchSpec.c_str(), component, alias)) return true;
   if (!isOn(options.forceDosCalls) || !longNameSupport(options.driveSpec)) return false;
   CVfatFile search;
-  return takeAlias(search.findFirst(spec.c_str()), spec.c_str(), component, alias);
+  return takeAlias(search.findFirst(searchSpec.c_str()), searchSpec.c_str(), component, alias);
 }
 
 // Appends the components of rest (separated and ended by backslashes) to

@@ -28,8 +28,8 @@ CDirListing::CDirListing() = default;
 namespace {
 
 // Takes an entry's successor and deletes the entry unless the caller keeps it.
-COSFile* advance(COSFile* entry, const char* spec, bool keep) {
-  COSFile* next = entry->findNext(spec);
+COSFile* advance(COSFile* entry, const char* searchSpec, bool keep) {
+  COSFile* next = entry->findNext(searchSpec);
   if (!keep) delete entry;
   return next;
 }
@@ -40,25 +40,25 @@ COSFile* advance(COSFile* entry, const char* spec, bool keep) {
 // searches. No selection applies to the names: hidden directories and
 // directories that fail the patterns are walked too. A symbolic link is never
 // followed, so a link to a directory above cannot make the walk loop.
-void collect(const COptions& options, CDirListing& listing, const char* path, const char* spec) {
+void collect(const COptions& options, CDirListing& listing, const char* path, const char* searchSpec) {
   const bool walkTree = isOn(options.subdirectories);
   std::vector<CObjectBase*> names;
   std::vector<CObjectBase*> accepted;
-  for (COSFile* entry = findFirstEntry(spec); entry != nullptr;) {
+  for (COSFile* entry = findFirstEntry(searchSpec); entry != nullptr;) {
     if (walkTree && entry->isDirectory() && !entry->isDotDirectory() && !entry->isLink()) {
       auto* name = new CDirName;
       name->setName(entry->shortName());
       names.push_back(name);
     }
     if (!entryAccepted(options, *entry)) {
-      entry = advance(entry, spec, false);
+      entry = advance(entry, searchSpec, false);
       continue;
     }
     // The subtree size replaces the directory's own before the size filter
     // judges it.
     if (isOn(options.dirSizes)) entry->setDirectorySize(path);
     if (!dateFilterMatches(options, *entry)) {
-      entry = advance(entry, spec, false);
+      entry = advance(entry, searchSpec, false);
       continue;
     }
     accepted.push_back(entry);
@@ -69,7 +69,7 @@ void collect(const COptions& options, CDirListing& listing, const char* path, co
       listing.fileBytes += entry->fullSize();
     const size_t nameLength = std::strlen(entry->longName());
     if (nameLength > listing.longestName) listing.longestName = static_cast<uint32_t>(nameLength);
-    entry = advance(entry, spec, true);
+    entry = advance(entry, searchSpec, true);
   }
   // The same orders as inserting each object in turn, at n log n cost.
   listing.subdirCount = static_cast<uint32_t>(names.size());
@@ -88,6 +88,6 @@ void scanDirectory(const COptions& options, CDirListing& listing, const char* pa
   listing.entries.setCompare(compareEntries);
   listing.subdirs.setCompare(compareDirNames);
 
-  const std::string spec = std::string(path) + "*.*";
-  collect(options, listing, path, spec.c_str());
+  const std::string searchSpec = std::string(path) + "*.*";
+  collect(options, listing, path, searchSpec.c_str());
 }

@@ -2,8 +2,8 @@
 // stored as the directory entry's size, each subtree searched once per run.
 #include <memory>
 #include <string>
-#include <vector>
 #include <unordered_map>
+#include <vector>
 
 #include "lister/files/os_file.h"
 #include "lister/options/options.h"
@@ -70,10 +70,10 @@ uint64_t COSFile::directorySize(const char* parentPath) {
   // by the file view; only the subdirectory entries of each level are kept.
   uint64_t total = 0;
   std::vector<std::unique_ptr<COSFile>> subdirectories;
-  std::string spec = directoryPath + "*.*";
-  COSFile* entry = findFirst(spec.c_str());
+  std::string searchSpec = directoryPath + "*.*";
+  COSFile* entry = findFirst(searchSpec.c_str());
   while (entry != nullptr) {
-    COSFile* next = entry->findNext(spec.c_str());
+    COSFile* next = entry->findNext(searchSpec.c_str());
     if (!entry->isDirectory()) {
       total += entry->fullSize();
       delete entry;

@@ -20,13 +20,13 @@ DiskSpaceInfo getDiskSpace(const char* drive) {
 }
 
 char* getVolumeLabel(const char* drive) {
-  char spec[16];
-  std::snprintf(spec, sizeof spec, "%.3s\\*.*", drive ? drive : "");
+  char searchSpec[16];
+  std::snprintf(searchSpec, sizeof searchSpec, "%.3s\\*.*", drive ? drive : "");
   // Always the classic search: only it returns the label entry.
   CDosFile* entry = new CDosFile();
   dos::setDiskTransferArea(entry->record());
   char* label = nullptr;
-  if (dos::findFirst(spec, dos::kAttrVolume)) {
+  if (dos::findFirst(searchSpec, dos::kAttrVolume)) {
     label = new char[13];
     std::memcpy(label, entry->shortName(), 12);
     label[12] = 0;

@@ -28,13 +28,13 @@ class COSFile : public CObjectBase {
   // ".." get 0). False for an entry that is not a directory.
   virtual bool setDirectorySize(const char* parentPath);
   // The next entry of the same search as a new object, or null.
-  virtual COSFile* findNext(const char* spec) = 0;
+  virtual COSFile* findNext(const char* searchSpec) = 0;
   // Sizes are 64-bit: setSize stores both words.
   virtual void setSize(uint64_t value) = 0;
   // Total of every file below this directory, at any depth.
   virtual uint64_t directorySize(const char* parentPath);
   // A new search of this entry's own kind; the object itself is not used.
-  virtual COSFile* findFirst(const char* spec) = 0;
+  virtual COSFile* findFirst(const char* searchSpec) = 0;
   // The entry is a symbolic link; the walk never descends through one.
   virtual bool isLink() const = 0;
 
@@ -45,7 +45,7 @@ class COSFile : public CObjectBase {
 class CDosFile : public COSFile {
  public:
   static constexpr unsigned kRecordBlockSize = 44;
-  CDosFile();                        // owns a zero-filled record
+  CDosFile();                          // owns a zero-filled record
   explicit CDosFile(uint8_t* record);  // wraps without owning; null: placeholder
   ~CDosFile() override;
   CDosFile(const CDosFile&) = delete;
@@ -63,9 +63,9 @@ class CDosFile : public COSFile {
   uint32_t sizeHigh() const override;
   uint32_t size() const override;
   CDateTime dateTime() const override;
-  COSFile* findNext(const char* spec) override;
+  COSFile* findNext(const char* searchSpec) override;
   void setSize(uint64_t value) override;
-  COSFile* findFirst(const char* spec) override;
+  COSFile* findFirst(const char* searchSpec) override;
   bool isLink() const override;
 
   uint8_t* record() const { return record_; }
@@ -108,9 +108,9 @@ class CVfatFile : public COSFile {
   uint32_t sizeHigh() const override;
   uint32_t size() const override;
   CDateTime dateTime() const override;
-  COSFile* findNext(const char* spec) override;
+  COSFile* findNext(const char* searchSpec) override;
   void setSize(uint64_t value) override;
-  COSFile* findFirst(const char* spec) override;
+  COSFile* findFirst(const char* searchSpec) override;
   bool isLink() const override;
 
   const VfatFileRecord& record() const { return *record_; }

@@ -18,18 +18,19 @@ constexpr uint8_t kLongRequired = 0x00;
 enum class LongNames { notAsked, supported, notSupported };
 LongNames gLongNames = LongNames::notAsked;
 
-COSFile* classicFindFirst(const char* spec) {
+COSFile* classicFindFirst(const char* searchSpec) {
   CDosFile* entry = new CDosFile();
   dos::setDiskTransferArea(entry->record());
-  if (dos::findFirst(spec, kClassicMask)) return entry;
+  if (dos::findFirst(searchSpec, kClassicMask)) return entry;
   delete entry;
   return nullptr;
 }
 
-COSFile* longFindFirst(const char* spec) {
+COSFile* longFindFirst(const char* searchSpec) {
   uint8_t record[dos::kLongFindRecordSize] = {};
   uint16_t handle = 0;
-  if (!dos::longFindFirst(spec, kLongAllowed, kLongRequired, record, handle) || handle == 0) return nullptr;
+  if (!dos::longFindFirst(searchSpec, kLongAllowed, kLongRequired, record, handle) || handle == 0)
+    return nullptr;
   CVfatFile* entry = new CVfatFile();
   entry->fillFromFind(handle, record);
   return entry;
@@ -49,13 +50,13 @@ bool longNameSupport(const char* drive) {
   return gLongNames == LongNames::supported;
 }
 
-COSFile* findFirstEntry(const char* spec) {
-  if (isOn(gOptions.forceDosCalls)) return classicFindFirst(spec);
-  if (longNameSupport(gOptions.driveSpec)) return longFindFirst(spec);
-  return classicFindFirst(spec);
+COSFile* findFirstEntry(const char* searchSpec) {
+  if (isOn(gOptions.forceDosCalls)) return classicFindFirst(searchSpec);
+  if (longNameSupport(gOptions.driveSpec)) return longFindFirst(searchSpec);
+  return classicFindFirst(searchSpec);
 }
 
-COSFile* CDosFile::findFirst(const char* spec) { return classicFindFirst(spec); }
+COSFile* CDosFile::findFirst(const char* searchSpec) { return classicFindFirst(searchSpec); }
 
 // The copy carries the search state, so interleaved searches each continue
 // from their own record.
@@ -67,7 +68,7 @@ COSFile* CDosFile::findNext(const char*) {
   return nullptr;
 }
 
-COSFile* CVfatFile::findFirst(const char* spec) { return longFindFirst(spec); }
+COSFile* CVfatFile::findFirst(const char* searchSpec) { return longFindFirst(searchSpec); }
 
 COSFile* CVfatFile::findNext(const char*) {
   uint8_t record[dos::kLongFindRecordSize] = {};

@@ -4,8 +4,8 @@
 
 #include "lister/files/os_file.h"
 
-// A new entry for the first match of the specification, or null.
-COSFile* findFirstEntry(const char* spec);
+// A new entry for the first match of the search path, or null.
+COSFile* findFirstEntry(const char* searchSpec);
 
 // Whether the drive ("C:") offers the long-name services; asked of the
 // system once per run, the answer kept.
