@@ -327,6 +327,41 @@ int driveFromLetter(char c) {
 
 // ---------------------------------------------------------------- aliases
 
+// A set of names, or a map from names, that stays a short list while it is
+// small (most directories hold a few dozen names) and becomes a hash table
+// once it grows.
+template <class Key, class Value>
+class NameTable {
+ public:
+  Value* find(std::string_view name) {
+    if (large_) {
+      const auto it = many_.find(Key(name));
+      return it == many_.end() ? nullptr : &it->second;
+    }
+    for (auto& [key, value] : few_)
+      if (key == name) return &value;
+    return nullptr;
+  }
+  bool contains(std::string_view name) { return find(name) != nullptr; }
+  Value& insert(std::string_view name, Value value = Value()) {
+    if (Value* known = find(name)) return *known;
+    if (!large_ && few_.size() < kFew) return few_.emplace_back(Key(name), value).second;
+    if (!large_) {
+      large_ = true;
+      many_.reserve(4 * kFew);
+      for (auto& [key, old] : few_) many_.emplace(std::move(key), old);
+      few_.clear();
+    }
+    return many_.emplace(Key(name), value).first->second;
+  }
+
+ private:
+  static constexpr size_t kFew = 48;
+  bool large_ = false;
+  std::vector<std::pair<Key, Value>> few_;
+  std::unordered_map<Key, Value> many_;
+};
+
 std::string basisChars(std::string_view part, size_t limit) {
   std::string out;
   for (const char c : part) {
@@ -345,7 +380,8 @@ std::string basisChars(std::string_view part, size_t limit) {
 // one of the host names, which the sorted names answer by binary search.
 template <class NameAt, class AliasAt>
 void assignAliasesTo(size_t n, NameAt nameAt, AliasAt aliasAt) {
-  std::unordered_set<std::string_view> taken;
+  // Views of aliases already given; the aliases stay where they are.
+  NameTable<std::string_view, bool> taken;
   bool sorted = true;
   for (size_t i = 1; i < n && sorted; ++i) sorted = nameAt(i - 1) < nameAt(i);
   for (size_t i = 0; i < n; ++i) {
@@ -374,13 +410,13 @@ void assignAliasesTo(size_t n, NameAt nameAt, AliasAt aliasAt) {
     // twelve bytes can become one; for such a name CP437 is the name itself.
     if (!alias.empty() || name.size() > 12 || !isPrintableAscii(name)) continue;
     std::string upper = upperAscii(name);
-    if (!view::isValidShortName(upper) || isHostName(upper) || taken.count(upper)) continue;
+    if (!view::isValidShortName(upper) || isHostName(upper) || taken.contains(upper)) continue;
     alias = std::move(upper);
     taken.insert(alias);
   }
   // The next tail to try for each basis name, so that many names sharing one
   // basis stay linear.
-  std::unordered_map<std::string, unsigned> nextTail;
+  NameTable<std::string, unsigned> nextTail;
   std::string name;
   std::string key;
   for (size_t i = 0; i < n; ++i) {
@@ -402,7 +438,7 @@ void assignAliasesTo(size_t n, NameAt nameAt, AliasAt aliasAt) {
     key = base;
     key += '.';
     key += ext;
-    unsigned& tail = nextTail.try_emplace(key, 1).first->second;
+    unsigned& tail = nextTail.insert(key, 1);
     for (;; ++tail) {
       char tailText[16];
       size_t tailLength = 0;
@@ -415,7 +451,7 @@ void assignAliasesTo(size_t n, NameAt nameAt, AliasAt aliasAt) {
         candidate += '.';
         candidate += ext;
       }
-      if (!taken.count(candidate)) {
+      if (!taken.contains(candidate)) {
         alias = std::move(candidate);
         taken.insert(alias);
         ++tail;
@@ -437,7 +473,12 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   // stream, so no second descriptor, and no allocation per name.
   alignas(8) static char buffer[64 * 1024];
   std::vector<char>& names = snapshot->names;
-  std::vector<std::pair<uint32_t, unsigned char>> found;  // name offset, d_type
+  struct NameRecord {
+    uint32_t offset;
+    uint32_t length;
+    unsigned char type;
+  };
+  std::vector<NameRecord> found;
   for (;;) {
     const ssize_t got = getdents64(fd, buffer, sizeof buffer);
     if (got < 0 && errno == EINTR) continue;
@@ -446,8 +487,9 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
       const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
       at += d->d_reclen;
       if (isDotName(d->d_name)) continue;
-      found.emplace_back(static_cast<uint32_t>(names.size()), d->d_type);
-      names.insert(names.end(), d->d_name, d->d_name + std::strlen(d->d_name) + 1);
+      const size_t length = std::strlen(d->d_name);
+      found.push_back({static_cast<uint32_t>(names.size()), static_cast<uint32_t>(length), d->d_type});
+      names.insert(names.end(), d->d_name, d->d_name + length + 1);
     }
   }
   ++gDirectoryReads;
@@ -455,12 +497,11 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   snapshot->drive = drive;
   snapshot->isRoot = hostPath == state().drives[drive - 1].root;
   // The store is complete, so views into it stay valid from here on.
-  const auto nameAtOffset = [&](uint32_t offset) { return std::string_view(names.data() + offset); };
-  std::sort(found.begin(), found.end(),
-            [&](const auto& a, const auto& b) { return nameAtOffset(a.first) < nameAtOffset(b.first); });
+  const auto nameOf = [&](const NameRecord& f) { return std::string_view(names.data() + f.offset, f.length); };
+  std::sort(found.begin(), found.end(), [&](const NameRecord& a, const NameRecord& b) { return nameOf(a) < nameOf(b); });
   auto& entries = snapshot->entries;
   entries.reserve(found.size());
-  for (const auto& [offset, type] : found) entries.push_back({nameAtOffset(offset), {}, {}, type});
+  for (const NameRecord& f : found) entries.push_back({nameOf(f), {}, {}, f.type});
   assignAliasesTo(
       entries.size(), [&](size_t i) { return entries[i].host; },
       [&](size_t i) -> std::string& { return entries[i].alias; });

@@ -154,6 +154,13 @@ TEST(DosAliases, UniqueForManyNamesSharingOneBasis) {
   std::sort(sorted.begin(), sorted.end());
   EXPECT_EQ(std::adjacent_find(sorted.begin(), sorted.end()), sorted.end());
   for (const std::string& a : aliases) EXPECT_TRUE(dos::view::isValidShortName(a)) << a;
+  // The existing REPORT~1.DOC sorts first; every long name then takes the
+  // smallest free tail, before and after the names outgrow a short list.
+  EXPECT_EQ(aliases[0], "REPORT~1.DOC");
+  for (size_t k = 1; k < aliases.size(); ++k) {
+    const std::string tail = "~" + std::to_string(k + 1);
+    ASSERT_EQ(aliases[k], std::string("REPORT").substr(0, 8 - tail.size()) + tail + ".DOC") << k;
+  }
 }
 
 TEST(DosAliases, ValidShortNames) {
