@@ -1240,48 +1240,8 @@ void civilFromDays(long long days, long& year, int& month, int& day) {
   year = static_cast<long>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
 }
 
-// Broken-down local time as localtime_r gives it. A listing asks for
-// thousands of times, most of them close together, so the zone's offset is
-// kept for a quarter of an hour at a time: when both ends of that window
-// have the same offset (no change of zone rule inside it) and the plain
-// arithmetic agrees with localtime_r at its start, every time inside it is
-// its offset plus calendar arithmetic.
-bool localTime(time_t when, struct tm& out) {
-  constexpr time_t kWindow = 900;
-  static bool cached = false;
-  static time_t windowStart = 0;
-  static long offset = 0;
-  static const char* zoneNames[2] = {nullptr, nullptr};
-  static long zoneOffset = 0;
-  const time_t start = when >= 0 ? when - when % kWindow : when - ((when % kWindow) + kWindow) % kWindow;
-  // A new zone (tzset after TZ changed) gives new names or a new offset.
-  const bool sameZone = zoneNames[0] == tzname[0] && zoneNames[1] == tzname[1] && zoneOffset == timezone;
-  if (!cached || start != windowStart || !sameZone) {
-    cached = false;
-    struct tm first, last;
-    const time_t end = start + kWindow - 1;
-    if (!localtime_r(&when, &out)) return false;
-    if (localtime_r(&start, &first) && localtime_r(&end, &last) && first.tm_gmtoff == last.tm_gmtoff &&
-        first.tm_isdst == last.tm_isdst) {
-      const long long local = static_cast<long long>(start) + first.tm_gmtoff;
-      const long long days = (local >= 0 ? local : local - 86399) / 86400;
-      const long long seconds = local - days * 86400;
-      long year;
-      int month, day;
-      civilFromDays(days, year, month, day);
-      if (year == first.tm_year + 1900L && month == first.tm_mon + 1 && day == first.tm_mday &&
-          seconds == first.tm_hour * 3600LL + first.tm_min * 60 + first.tm_sec) {
-        cached = true;
-        windowStart = start;
-        offset = first.tm_gmtoff;
-        zoneNames[0] = tzname[0];
-        zoneNames[1] = tzname[1];
-        zoneOffset = timezone;
-      }
-    }
-    return true;
-  }
-  const long long local = static_cast<long long>(when) + offset;
+// The calendar fields of a time given as seconds of local time.
+void brokenDown(long long local, struct tm& out) {
   const long long days = (local >= 0 ? local : local - 86399) / 86400;
   const long long seconds = local - days * 86400;
   long year;
@@ -1294,6 +1254,59 @@ bool localTime(time_t when, struct tm& out) {
   out.tm_hour = static_cast<int>(seconds / 3600);
   out.tm_min = static_cast<int>(seconds / 60 % 60);
   out.tm_sec = static_cast<int>(seconds % 60);
+}
+
+bool sameFields(const struct tm& a, const struct tm& b) {
+  return a.tm_year == b.tm_year && a.tm_mon == b.tm_mon && a.tm_mday == b.tm_mday && a.tm_hour == b.tm_hour &&
+         a.tm_min == b.tm_min && a.tm_sec == b.tm_sec;
+}
+
+// Broken-down local time as localtime_r gives it. Listings ask for many
+// times close together, so the zone's offset is kept for a quarter of an
+// hour: once a second time falls into the same window, the window is
+// checked (the same offset at both ends, so no change of zone rule inside,
+// and plain arithmetic agreeing with localtime_r at its start), and from
+// then on a time inside it is its offset plus calendar arithmetic. Times
+// spread far apart cost one localtime_r each, as without the window.
+bool localTime(time_t when, struct tm& out) {
+  constexpr time_t kWindow = 900;
+  struct Window {
+    time_t start = 0;
+    bool seen = false;
+    bool tried = false;    // the window was checked, whatever the answer
+    bool checked = false;  // ... and found free of zone changes
+    long offset = 0;
+    const char* zoneNames[2] = {nullptr, nullptr};
+    long zoneOffset = 0;
+  };
+  static Window window;
+  const time_t start = when - ((when % kWindow) + kWindow) % kWindow;
+  // A new zone (tzset after TZ changed) gives new names or a new offset.
+  const bool same = window.seen && window.start == start && window.zoneNames[0] == tzname[0] &&
+                    window.zoneNames[1] == tzname[1] && window.zoneOffset == timezone;
+  if (same && window.checked) {
+    brokenDown(static_cast<long long>(when) + window.offset, out);
+    return true;
+  }
+  if (!localtime_r(&when, &out)) return false;
+  if (same && !window.tried) {
+    window.tried = true;
+    struct tm first, last, computed;
+    const time_t end = start + kWindow - 1;
+    if (localtime_r(&start, &first) && localtime_r(&end, &last) && first.tm_gmtoff == last.tm_gmtoff &&
+        first.tm_isdst == last.tm_isdst && first.tm_gmtoff == out.tm_gmtoff) {
+      brokenDown(static_cast<long long>(start) + first.tm_gmtoff, computed);
+      window.checked = sameFields(computed, first);
+      window.offset = first.tm_gmtoff;
+    }
+    return true;
+  }
+  window = Window();
+  window.start = start;
+  window.seen = true;
+  window.zoneNames[0] = tzname[0];
+  window.zoneNames[1] = tzname[1];
+  window.zoneOffset = timezone;
   return true;
 }
 
