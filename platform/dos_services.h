@@ -93,6 +93,15 @@ bool currentDirectory(int driveNumber, char* out, size_t outSize);
 // fits. A drive that does not exist keeps its letter.
 bool fullPath(const char* path, char* out, size_t outSize);
 
+// The total size of the files below the directory that a DOS path names
+// (ending in a separator), at any depth, as the searches would count them:
+// hidden and system files too, directories never entered through a link,
+// an unreadable directory adding nothing. With keepInner the totals of the
+// directories inside are kept and answered by later calls (once each), so
+// a walk that asks for them again costs nothing. False when the path names
+// no directory.
+bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total);
+
 // A DOS file for writing (the batch file): created or truncated. Handles are
 // positive; -1 when the file cannot be created (missing directory,
 // read-only file, a directory of that name).

@@ -75,6 +75,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_services.h"
+#include "platform/tree_bytes.h"
 
 namespace dos {
 namespace {
@@ -206,6 +207,8 @@ struct View {
   std::deque<uint16_t> longOrder;
   uint16_t nextHandle = 1;
   std::vector<int> files;  // handle - 1 -> fd, -1 when closed
+  // Subtree totals already counted, by host path, until asked for.
+  std::unordered_map<std::string, uint64_t> subtreeBytes;
   uint8_t* dta = nullptr;
 };
 
@@ -1082,6 +1085,27 @@ int createFile(const char* path) {
   return static_cast<int>(v.files.size());
 }
 
+bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
+  View& v = loaded();
+  DosPath p;
+  std::string host;
+  if (!parseDosPath(directoryPath, false, p) || !resolveDir(p.drive, p.components, p.components.size(), host))
+    return false;
+  if (const auto known = v.subtreeBytes.find(host); known != v.subtreeBytes.end()) {
+    total = known->second;
+    v.subtreeBytes.erase(known);
+    return true;
+  }
+  total = 0;
+  for (tree_bytes::Total& t : tree_bytes::subtreeTotals({host}, keepInner)) {
+    if (t.hostPath == host)
+      total = t.bytes;
+    else
+      v.subtreeBytes[std::move(t.hostPath)] = t.bytes;
+  }
+  return true;
+}
+
 bool isOpenFile(int handle, const char* path) {
   View& v = loaded();
   if (handle < 1 || static_cast<size_t>(handle) > v.files.size() || v.files[handle - 1] < 0) return false;
@@ -1129,6 +1153,7 @@ void reload() {
   v.longOrder.clear();
   v.recent.clear();
   v.resolved.clear();
+  v.subtreeBytes.clear();
   v.cwdHost.clear();
   v.cwdDos.clear();
   v.cwdDosKnown = false;

@@ -1,200 +1,245 @@
-// Subtree sizes (/D): what counts, links and dot entries, deep paths, and
-// the kept sizes that spare the walk of /S a second search of any directory.
-// The fake volume counts the searches; the fixture tests run over the real
-// file view.
+// Subtree sizes (/D) over the real file view: what counts (hidden files,
+// links, dot entries, unreadable and missing directories, 64-bit totals),
+// paths longer than DOS allows, and the kept totals of /S, which give the
+// same sizes as counting every subtree afresh while reading each directory
+// once. A plain recursion over the directory searches is the reference.
 #include <gtest/gtest.h>
-#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <map>
 #include <string>
 
+#include "lister/files/search.h"
 #include "lister/options/options.h"
-#include "select_fake_entry.h"
+#include "platform/dos_services.h"
+#include "platform/dos_view.h"
+#include "platform/tree_bytes.h"
+#include "tests/support/fixture_tree.h"
 
 namespace {
 
-using select_test::FakeEntry;
-using select_test::FakeVolume;
-using select_test::kArchive;
-using select_test::kDirectory;
-using select_test::kHidden;
-using select_test::kSystem;
-
-FakeEntry dotEntry(const char* name) { return FakeEntry(name, kDirectory); }
-
-// Below root: A.TXT 100, SUB with a hidden 50-byte file, EMPTY, SYS with a
-// system file in a nested directory, and LINK, a link to a directory whose
-// contents would add 7000.
-void addSmallTree(FakeVolume& volume, const std::string& root) {
-  FakeEntry link("LINK", kDirectory);
-  link.link();
-  volume.directories[root] = {dotEntry("."),
-                              dotEntry(".."),
-                              FakeEntry("A.TXT", kArchive, 100),
-                              FakeEntry("SUB", kDirectory),
-                              FakeEntry("EMPTY", kDirectory),
-                              FakeEntry("SYS", kDirectory),
-                              link};
-  volume.directories[root + "SUB\\"] = {dotEntry("."), dotEntry(".."),
-                                        FakeEntry("H.TXT", kArchive | kHidden, 50)};
-  volume.directories[root + "EMPTY\\"] = {dotEntry("."), dotEntry("..")};
-  volume.directories[root + "SYS\\"] = {dotEntry("."), dotEntry(".."), FakeEntry("DEEP", kDirectory)};
-  volume.directories[root + "SYS\\DEEP\\"] = {dotEntry("."), dotEntry(".."),
-                                              FakeEntry("IO.SYS", kSystem, 3000000000ull),
-                                              FakeEntry("MSDOS.SYS", kSystem, 3000000000ull)};
-  volume.directories[root + "LINK\\"] = {dotEntry("."), dotEntry(".."), FakeEntry("FAR.DAT", kArchive, 7000)};
-}
+using testing_support::FixtureTree;
 
 class DirSizeTest : public testing::Test {
  protected:
-  void SetUp() override { saved_ = gOptions; }
-  void TearDown() override { gOptions = saved_; }
+  void SetUp() override {
+    saved_ = gOptions;
+    gOptions.subdirectories = 'N';
+  }
+  void TearDown() override {
+    gOptions = saved_;
+    unsetenv("QVELDRIVES");
+    dos::view::reload();
+  }
+  // Drive C: is the tree's root.
+  void mapDrive(const FixtureTree& tree) {
+    setenv("QVELDRIVES", ("C=" + tree.root()).c_str(), 1);
+    dos::view::reload();
+    std::snprintf(gOptions.driveSpec, sizeof gOptions.driveSpec, "C:");
+  }
 
  private:
   COptions saved_;
 };
 
+// The entry of name in the DOS directory parent ("C:\\...\\").
+COSFile* entryOf(const std::string& parent, const std::string& name) {
+  const std::string searchSpec = parent + name;
+  COSFile* entry = findFirstEntry(searchSpec.c_str());
+  // Run the search to its end so that no search stays open.
+  COSFile* found = nullptr;
+  while (entry) {
+    COSFile* next = entry->findNext(searchSpec.c_str());
+    if (!found)
+      found = entry;
+    else
+      delete entry;
+    entry = next;
+  }
+  return found;
+}
+
+uint64_t sizeOf(const std::string& parent, const std::string& name) {
+  COSFile* entry = entryOf(parent, name);
+  if (!entry) return ~0ull;
+  entry->setDirectorySize(parent.c_str());
+  const uint64_t size = entry->fullSize();
+  delete entry;
+  return size;
+}
+
+// The plain count over the searches: every file of the directory and of
+// every directory below it, never through a link.
+uint64_t searchedTotal(const std::string& directory) {
+  uint64_t total = 0;
+  const std::string searchSpec = directory + "*.*";
+  for (COSFile* entry = findFirstEntry(searchSpec.c_str()); entry;) {
+    if (!entry->isDirectory())
+      total += entry->fullSize();
+    else if (!entry->isDotDirectory() && !entry->isLink())
+      total += searchedTotal(directory + entry->shortName() + "\\");
+    COSFile* next = entry->findNext(searchSpec.c_str());
+    delete entry;
+    entry = next;
+  }
+  return total;
+}
+
+// Below the root: a.txt 100, sub with a hidden 50-byte file, empty, sys with
+// two 3 GB files in a nested directory, a link to a directory of 7000 bytes,
+// a link to a file of 30, a dangling link and a named pipe.
+void smallTree(FixtureTree& tree) {
+  tree.file("small/a.txt", 100);
+  tree.file("small/sub/.hidden", 50);
+  tree.dir("small/empty");
+  tree.file("small/sys/deep/io.sys", 3000000000ull);
+  tree.file("small/sys/deep/msdos.sys", 3000000000ull);
+  tree.file("elsewhere/far.dat", 7000);
+  tree.file("elsewhere/near.dat", 30);
+  tree.symlink("small/link", tree.path("elsewhere"));
+  tree.symlink("small/file link", tree.path("elsewhere/near.dat"));
+  tree.symlink("small/dangling", tree.path("nowhere"));
+  ASSERT_EQ(mkfifo(tree.path("small/pipe").c_str(), 0644), 0);
+}
+
 TEST_F(DirSizeTest, SizesOfEntries) {
-  FakeVolume volume;
-  addSmallTree(volume, "F:\\SMALL\\");
-  volume.directories["F:\\"] = {FakeEntry("SMALL", kDirectory)};
-  gOptions.subdirectories = 'N';
-  struct {
+  FixtureTree tree;
+  smallTree(tree);
+  mapDrive(tree);
+  const struct {
     const char* parent;
-    FakeEntry entry;
-    bool isDirectory;
+    const char* name;
     uint64_t size;
   } cases[] = {
-      {"F:\\SMALL\\", volume.entry("EMPTY"), true, 0},
-      {"F:\\SMALL\\", volume.entry("SUB"), true, 50},  // the hidden file counts
-      {"F:\\SMALL\\", volume.entry("SYS"), true, 6000000000ull},
-      {"F:\\", volume.entry("SMALL"), true, 100 + 50 + 6000000000ull},  // the link adds nothing
-      {"F:\\SMALL\\", *volume.entry("LINK").link(), true, 0},           // nor is it followed itself
-      {"F:\\SMALL\\", volume.entry("."), true, 0},
-      {"F:\\SMALL\\", volume.entry(".."), true, 0},
-      {"F:\\SMALL\\", volume.entry("MISSING"), true, 0},  // cannot be searched
-      {"F:\\SMALL\\", FakeEntry("A.TXT", kArchive, 100), false, 100},
+      {"C:\\SMALL\\", "EMPTY", 0},
+      {"C:\\SMALL\\", "SUB", 50},  // the hidden file counts
+      {"C:\\SMALL\\", "SYS", 6000000000ull},
+      // The linked directory adds nothing, the linked file its target's size.
+      {"C:\\", "SMALL", 100 + 50 + 6000000000ull + 30},
+      {"C:\\SMALL\\", "LINK", 0},  // nor is a link to a directory followed itself
+      {"C:\\SMALL\\", "A.TXT", 100},  // a file keeps its own size
   };
-  for (auto& c : cases) {
-    SCOPED_TRACE(std::string(c.parent) + c.entry.shortName());
-    c.entry.volume = &volume;
-    EXPECT_EQ(c.entry.setDirectorySize(c.parent), c.isDirectory);
-    EXPECT_EQ(c.entry.fullSize(), c.size);
+  for (char classic : {'Y', 'N'}) {
+    gOptions.forceDosCalls = classic;
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.parent) + c.name + (classic == 'Y' ? " classic" : " long-name"));
+      EXPECT_EQ(sizeOf(c.parent, c.name), c.size);
+    }
   }
-  EXPECT_EQ(volume.searches.count("F:\\SMALL\\LINK\\"), 0u);
-  EXPECT_EQ(volume.searches.count("F:\\SMALL\\.\\"), 0u);
+  // "." and ".." always get 0; a file is no directory.
+  COSFile* dot = findFirstEntry("C:\\SMALL\\*.*");
+  ASSERT_NE(dot, nullptr);
+  ASSERT_TRUE(dot->isDotDirectory());
+  EXPECT_TRUE(dot->setDirectorySize("C:\\SMALL\\"));
+  EXPECT_EQ(dot->fullSize(), 0u);
+  delete dot;
+  COSFile* file = entryOf("C:\\SMALL\\", "A.TXT");
+  ASSERT_NE(file, nullptr);
+  EXPECT_FALSE(file->setDirectorySize("C:\\SMALL\\"));
+  delete file;
+  // A directory that is not there adds nothing.
+  uint64_t total = 1;
+  EXPECT_FALSE(dos::subtreeSize("C:\\SMALL\\MISSING\\", false, total));
+}
+
+TEST_F(DirSizeTest, SameAsThePlainCountOverTheSearches) {
+  FixtureTree tree;
+  smallTree(tree);
+  for (int i = 0; i < 60; ++i) {
+    tree.file("wide/d" + std::to_string(i % 7) + "/f" + std::to_string(i) + ".dat", 1000 + i);
+    tree.file("wide/d" + std::to_string(i % 7) + "/inner/g" + std::to_string(i), i);
+  }
+  tree.file("wide/Mixed Case Name/x.txt", 5);
+  tree.symlink("wide/d1/up", tree.path("wide"));
+  mapDrive(tree);
+  for (const char* name : {"SMALL", "WIDE"}) {
+    const std::string directory = std::string("C:\\") + name + "\\";
+    SCOPED_TRACE(name);
+    EXPECT_EQ(sizeOf("C:\\", name), searchedTotal(directory));
+    if (std::string(name) != "WIDE") continue;
+    for (int d = 0; d < 7; ++d) {
+      const std::string sub = "D" + std::to_string(d);
+      EXPECT_EQ(sizeOf(directory, sub), searchedTotal(directory + sub + "\\"));
+    }
+  }
+}
+
+TEST_F(DirSizeTest, UnreadableDirectoryAddsNothing) {
+  FixtureTree tree;
+  tree.file("top/open.txt", 10);
+  tree.file("top/locked/secret.txt", 500);
+  tree.setMode("top/locked", 0);
+  ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);  // the rest stays open to the user
+  mapDrive(tree);
+  // Root reads every directory; a user without the right cannot.
+  const pid_t child = fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (setuid(65534) != 0) _exit(2);
+    dos::view::reload();
+    _exit(sizeOf("C:\\", "TOP") == 10 ? 0 : 1);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  tree.setMode("top/locked", 0755);
 }
 
 TEST_F(DirSizeTest, PathsLongerThanDosAllows) {
-  FakeVolume volume;
-  std::string path = "F:\\LONG\\";
+  FixtureTree tree;
+  std::string relative = "long";
   for (int depth = 0; depth < 40; ++depth) {
-    volume.directories[path] = {dotEntry("."), dotEntry(".."),
-                                FakeEntry("LEVEL" + std::to_string(depth), kDirectory),
-                                FakeEntry("ONE", kArchive, 1)};
-    path += "LEVEL" + std::to_string(depth) + "\\";
+    tree.file(relative + "/one", 1);
+    relative += "/level" + std::to_string(depth);
   }
-  volume.directories[path] = {dotEntry("."), dotEntry(".."), FakeEntry("BOTTOM.TXT", kArchive, 1000)};
-  ASSERT_GT(path.size(), 300u);
-  gOptions.subdirectories = 'N';
-  FakeEntry top = volume.entry("LONG");
-  EXPECT_EQ(top.directorySize("F:\\"), 40u + 1000u);
-  EXPECT_EQ(volume.searches[path], 1);
+  tree.file(relative + "/bottom.txt", 1000);
+  mapDrive(tree);
+  ASSERT_GT(relative.size(), 300u);
+  EXPECT_EQ(sizeOf("C:\\", "LONG"), 40u + 1000u);
 }
 
 // Lists every directory the way the walk of /S /D does: each directory
 // entry gets its size in the listing of its parent, then the walk descends.
-void walk(FakeVolume& volume, const std::string& path, const std::string& root,
-          std::map<std::string, uint64_t>& sizes) {
-  for (const FakeEntry& found : volume.directories[path]) {
-    FakeEntry entry = found;
-    entry.volume = &volume;
-    if (!entry.setDirectorySize(path.c_str())) continue;
-    sizes[path.substr(root.size()) + entry.shortName()] = entry.fullSize();
-  }
-  for (const FakeEntry& found : volume.directories[path]) {
-    if (found.isDirectory() && !found.isDotDirectory() && !found.isLink()) {
-      walk(volume, path + found.shortName() + "\\", root, sizes);
+void walk(const std::string& path, const std::string& root, std::map<std::string, uint64_t>& sizes) {
+  const std::string searchSpec = path + "*.*";
+  std::vector<std::string> below;
+  for (COSFile* entry = findFirstEntry(searchSpec.c_str()); entry;) {
+    if (entry->setDirectorySize(path.c_str())) {
+      sizes[path.substr(root.size()) + entry->shortName()] = entry->fullSize();
+      if (!entry->isDotDirectory() && !entry->isLink()) below.push_back(entry->shortName());
     }
+    COSFile* next = entry->findNext(searchSpec.c_str());
+    delete entry;
+    entry = next;
   }
+  for (const std::string& name : below) walk(path + name + "\\", root, sizes);
 }
 
-TEST_F(DirSizeTest, KeptSizesGiveThePlainResultsWithOneSearchPerDirectory) {
-  FakeVolume plain, kept;
-  for (FakeVolume* volume : {&plain, &kept}) {
-    std::string root = volume == &plain ? "F:\\PLAIN\\" : "F:\\KEPT\\";
-    addSmallTree(*volume, root);
-    // A deeper chain below SUB, so that the plain recursion searches its
-    // lowest directory once for every level above it.
-    volume->directories[root + "SUB\\"].push_back(FakeEntry("L1", kDirectory));
-    volume->directories[root + "SUB\\L1\\"] = {dotEntry("."), dotEntry(".."), FakeEntry("L2", kDirectory),
-                                               FakeEntry("F1", kArchive, 1)};
-    volume->directories[root + "SUB\\L1\\L2\\"] = {dotEntry("."), dotEntry(".."),
-                                                   FakeEntry("F2", kArchive, 20)};
-  }
+TEST_F(DirSizeTest, KeptTotalsGiveThePlainSizesReadingEachDirectoryOnce) {
+  FixtureTree tree;
+  smallTree(tree);
+  tree.file("small/sub/l1/f1", 1);
+  tree.file("small/sub/l1/l2/f2", 20);
+  mapDrive(tree);
 
   std::map<std::string, uint64_t> plainSizes, keptSizes;
-  gOptions.subdirectories = 'N';
-  walk(plain, "F:\\PLAIN\\", "F:\\PLAIN\\", plainSizes);
+  const unsigned long beforePlain = tree_bytes::directoryReads();
+  walk("C:\\SMALL\\", "C:\\SMALL\\", plainSizes);
+  const unsigned long plainReads = tree_bytes::directoryReads() - beforePlain;
   gOptions.subdirectories = 'Y';
-  walk(kept, "F:\\KEPT\\", "F:\\KEPT\\", keptSizes);
+  const unsigned long beforeKept = tree_bytes::directoryReads();
+  walk("C:\\SMALL\\", "C:\\SMALL\\", keptSizes);
+  const unsigned long keptReads = tree_bytes::directoryReads() - beforeKept;
 
   EXPECT_EQ(keptSizes, plainSizes);
   EXPECT_EQ(keptSizes["SUB"], 71u);
-  EXPECT_EQ(plain.searches["F:\\PLAIN\\SUB\\L1\\L2\\"], 3);
-  for (const auto& [directory, searches] : kept.searches) {
-    SCOPED_TRACE(directory);
-    EXPECT_EQ(searches, 1);
-  }
-  EXPECT_EQ(kept.searches.count("F:\\KEPT\\LINK\\"), 0u);
+  EXPECT_EQ(keptSizes["SUB\\L1\\L2"], 20u);
+  // Below SMALL: SUB, SUB\L1, SUB\L1\L2, EMPTY, SYS, SYS\DEEP.
+  EXPECT_EQ(keptReads, 6u);
+  EXPECT_GT(plainReads, keptReads);
 }
 
 }  // namespace
-
-// Over the real file view, once it is part of the build.
-#if __has_include("lister/files/search.cpp")
-#include "lister/files/search.h"
-#include "tests/support/fixture_tree.h"
-
-namespace {
-
-// The host path as a DOS path on Z:, the host root.
-std::string dosPath(const std::string& hostPath) {
-  std::string path = "Z:" + hostPath;
-  for (char& c : path) {
-    if (c == '/') c = '\\';
-  }
-  return path;
-}
-
-TEST_F(DirSizeTest, FixtureTreeThroughBothSearches) {
-  testing_support::FixtureTree tree;
-  tree.dir("empty");
-  tree.file("top/a.txt", 100);
-  tree.file("top/sub/.hidden", 50);
-  tree.file("target/far.dat", 7000);
-  tree.symlink("top/outside", tree.path("target"));
-  tree.symlink("top/sub/loop", tree.path("top"));
-  const std::string parent = dosPath(tree.root()) + "\\";
-
-  struct {
-    const char* name;
-    uint64_t size;
-  } cases[] = {{"empty", 0}, {"top", 150}, {"target", 7000}};
-  for (char classic : {'Y', 'N'}) {
-    for (const auto& c : cases) {
-      SCOPED_TRACE(std::string(c.name) + (classic == 'Y' ? " classic" : " long-name"));
-      gOptions.forceDosCalls = classic;
-      gOptions.subdirectories = 'N';
-      snprintf(gOptions.driveSpec, sizeof gOptions.driveSpec, "Z:");
-      COSFile* entry = findFirstEntry((parent + c.name).c_str());
-      ASSERT_NE(entry, nullptr);
-      EXPECT_TRUE(entry->setDirectorySize(parent.c_str()));
-      EXPECT_EQ(entry->fullSize(), c.size);
-      delete entry;
-    }
-  }
-}
-
-}  // namespace
-#endif

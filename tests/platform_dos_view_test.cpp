@@ -766,13 +766,18 @@ TEST_F(DosViewTest, UnreadableAndVanishingEntriesAreSimplyMissing) {
   ASSERT_TRUE(dos::findNext());
   EXPECT_STREQ(reinterpret_cast<char*>(record + dos::kFindNameOffset), "LOCKED");
   EXPECT_FALSE(dos::findNext());
-  // An unreadable directory is empty for a user without the right.
+  // An unreadable directory is empty for a user without the right, while
+  // its parent still lists.
+  ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
   const pid_t child = fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
     if (setuid(65534) != 0) _exit(2);
     dos::view::reload();
-    _exit(classicList("C:\\LOCKED\\*.*").empty() && longList("C:\\LOCKED\\*.*").empty() ? 0 : 1);
+    _exit(classicList("C:\\LOCKED\\*.*").empty() && longList("C:\\LOCKED\\*.*").empty() &&
+                  !classicList("C:\\*.*").empty()
+              ? 0
+              : 1);
   }
   int status = 0;
   ASSERT_EQ(waitpid(child, &status, 0), child);

@@ -1,0 +1,204 @@
+// Subtree totals by a small pool of threads. Every directory is one piece
+// of work: read it once, add up its files, hand its subdirectories back to
+// the pool. A directory's total is complete when its own files and all its
+// subdirectories are counted; the last of them to finish adds it to its
+// parent. The pool takes the newest work first, so it moves depth-first and
+// holds only the directories between the roots and where it reads.
+#include "platform/tree_bytes.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace tree_bytes {
+namespace {
+
+constexpr unsigned kMostThreads = 8;
+
+std::atomic<unsigned long> gDirectoryReads{0};
+
+struct Node {
+  std::string path;
+  Node* parent;
+  bool report;
+  uint64_t ownBytes = 0;
+  std::atomic<uint64_t> childBytes{0};
+  std::atomic<uint32_t> pending{1};  // its own reading, then each subdirectory
+};
+
+// The pool lives for the run: its threads start at the first request and
+// then wait for the next one, so many small requests cost no thread starts.
+// The caller's thread works too and returns once its request is done.
+class Pool {
+ public:
+  std::vector<Total> run(const std::vector<std::string>& roots, bool keepInner) {
+    startHelpers();
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      keepInner_ = keepInner;
+      for (const std::string& root : roots) work_.push_back(new Node{root, nullptr, true});
+      outstanding_ += roots.size();
+    }
+    ready_.notify_all();
+    for (;;) {
+      Node* node;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return !work_.empty() || outstanding_ == 0; });
+        if (outstanding_ == 0) break;
+        node = take();
+      }
+      process(node);
+    }
+    std::lock_guard<std::mutex> lock(mutex_);
+    return std::move(totals_);
+  }
+
+ private:
+  void startHelpers() {
+    if (started_) return;
+    started_ = true;
+    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    for (unsigned i = 1; i < std::min(cores, kMostThreads); ++i) {
+      try {
+        std::thread([this] { help(); }).detach();
+      } catch (const std::system_error&) {
+        break;  // fewer threads, the same totals
+      }
+    }
+  }
+
+  void help() {
+    for (;;) {
+      Node* node;
+      {
+        std::unique_lock<std::mutex> lock(mutex_);
+        ready_.wait(lock, [&] { return !work_.empty(); });
+        node = take();
+      }
+      process(node);
+    }
+  }
+
+  Node* take() {
+    Node* node = work_.back();
+    work_.pop_back();
+    return node;
+  }
+
+  void process(Node* node) {
+    read(*node);
+    finish(node);
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (--outstanding_ == 0) ready_.notify_all();
+  }
+
+  void add(Node* node) {
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      work_.push_back(node);
+      ++outstanding_;
+    }
+    ready_.notify_one();
+  }
+
+  static std::string join(const std::string& dir, const char* name) {
+    std::string path;
+    path.reserve(dir.size() + 1 + std::strlen(name));
+    path += dir;
+    if (dir != "/") path += '/';
+    path += name;
+    return path;
+  }
+
+  // A file's size the way the view shows it: through a link, and only for a
+  // regular file.
+  static uint64_t fileBytes(int fd, const char* name) {
+    struct stat st;
+    if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return 0;
+    return static_cast<uint64_t>(st.st_size);
+  }
+
+  void read(Node& node) {
+    const int fd = open(node.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return;
+    gDirectoryReads.fetch_add(1, std::memory_order_relaxed);
+    alignas(8) char buffer[32 * 1024];
+    for (;;) {
+      const ssize_t got = getdents64(fd, buffer, sizeof buffer);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) break;
+      for (ssize_t at = 0; at < got;) {
+        const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
+        at += d->d_reclen;
+        const char* name = d->d_name;
+        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
+        unsigned char type = d->d_type;
+        if (type == DT_UNKNOWN) {
+          struct stat st;
+          if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
+          type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : 0;
+        }
+        if (type == DT_DIR) {
+          node.pending.fetch_add(1);
+          add(new Node{join(node.path, name), &node, keepInner_});
+        } else if (type == DT_REG || type == DT_LNK) {
+          node.ownBytes += fileBytes(fd, name);
+        }
+      }
+    }
+    close(fd);
+  }
+
+  // One part of the node is done; the last part completes it and passes its
+  // total on to its parent.
+  void finish(Node* node) {
+    while (node && node->pending.fetch_sub(1) == 1) {
+      const uint64_t total = node->ownBytes + node->childBytes.load();
+      if (node->report) {
+        std::lock_guard<std::mutex> lock(mutex_);
+        totals_.push_back({std::move(node->path), total});
+      }
+      Node* parent = node->parent;
+      if (parent) parent->childBytes.fetch_add(total);
+      delete node;
+      node = parent;
+    }
+  }
+
+  bool started_ = false;
+  bool keepInner_ = false;  // set before a request queues its work; helpers see it through the lock
+  std::mutex mutex_;
+  std::condition_variable ready_;
+  std::vector<Node*> work_;
+  size_t outstanding_ = 0;
+  std::vector<Total> totals_;
+};
+
+}  // namespace
+
+std::vector<Total> subtreeTotals(const std::vector<std::string>& roots, bool keepInner) {
+  // Never destroyed: its threads wait on it until the process ends. A forked
+  // child gets a pool of its own, since the parent's threads are not there.
+  static Pool* pool = nullptr;
+  static pid_t owner = 0;
+  if (!pool || owner != getpid()) {
+    pool = new Pool;
+    owner = getpid();
+  }
+  return pool->run(roots, keepInner);
+}
+
+unsigned long directoryReads() { return gDirectoryReads.load(); }
+
+}  // namespace tree_bytes
