@@ -1096,8 +1096,21 @@ bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
     v.subtreeBytes.erase(known);
     return true;
   }
+  // When the inner totals are kept, the walk will ask for every directory
+  // beside this one as well: counting them in the same run keeps the
+  // threads busy, and each still counts once.
+  std::vector<std::string> roots{host};
+  const size_t cut = host.rfind('/');
+  const std::string parentHost = cut == 0 ? "/" : host.substr(0, cut);
+  const Snapshot* parent = keepInner && !p.components.empty() ? keptSnapshot(p.drive, parentHost) : nullptr;
+  for (size_t i = 0; parent && i < parent->entries.size(); ++i) {
+    const SnapEntry& e = parent->entries[i];
+    if (e.type != DT_DIR) continue;
+    std::string sibling = joinHost(parentHost, std::string(e.host));
+    if (sibling != host && !v.subtreeBytes.count(sibling)) roots.push_back(std::move(sibling));
+  }
   total = 0;
-  for (tree_bytes::Total& t : tree_bytes::subtreeTotals({host}, keepInner)) {
+  for (tree_bytes::Total& t : tree_bytes::subtreeTotals(roots, keepInner)) {
     if (t.hostPath == host)
       total = t.bytes;
     else
