@@ -75,6 +75,7 @@
 
 #include "platform/cp437.h"
 #include "platform/dos_services.h"
+#include "platform/host_directory.h"
 #include "platform/tree_bytes.h"
 
 namespace dos {
@@ -474,7 +475,6 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   }
   // The names straight from the kernel's records into one store: no DIR
   // stream, so no second descriptor, and no allocation per name.
-  alignas(8) static char buffer[64 * 1024];
   std::vector<char>& names = snapshot->names;
   struct NameRecord {
     uint32_t offset;
@@ -482,26 +482,20 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
     unsigned char type;
   };
   std::vector<NameRecord> found;
-  for (;;) {
-    const ssize_t got = getdents64(fd, buffer, sizeof buffer);
-    if (got < 0 && errno == EINTR) continue;
-    if (got <= 0) break;
-    for (ssize_t at = 0; at < got;) {
-      const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
-      at += d->d_reclen;
-      if (isDotName(d->d_name)) continue;
-      const size_t length = std::strlen(d->d_name);
-      found.push_back({static_cast<uint32_t>(names.size()), static_cast<uint32_t>(length), d->d_type});
-      names.insert(names.end(), d->d_name, d->d_name + length + 1);
-    }
-  }
+  host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
+    found.push_back({static_cast<uint32_t>(names.size()), static_cast<uint32_t>(length), type});
+    names.insert(names.end(), name, name + length + 1);
+  });
   ++gDirectoryReads;
   snapshot->hostPath = hostPath;
   snapshot->drive = drive;
   snapshot->isRoot = hostPath == state().drives[drive - 1].root;
   // The store is complete, so views into it stay valid from here on.
-  const auto nameOf = [&](const NameRecord& f) { return std::string_view(names.data() + f.offset, f.length); };
-  std::sort(found.begin(), found.end(), [&](const NameRecord& a, const NameRecord& b) { return nameOf(a) < nameOf(b); });
+  const auto nameOf = [&](const NameRecord& f) {
+    return std::string_view(names.data() + f.offset, f.length);
+  };
+  std::sort(found.begin(), found.end(),
+            [&](const NameRecord& a, const NameRecord& b) { return nameOf(a) < nameOf(b); });
   auto& entries = snapshot->entries;
   entries.reserve(found.size());
   for (const NameRecord& f : found) entries.push_back({nameOf(f), {}, {}, f.type});

@@ -20,6 +20,8 @@
 #include <system_error>
 #include <thread>
 
+#include "platform/host_directory.h"
+
 namespace tree_bytes {
 namespace {
 
@@ -133,30 +135,19 @@ class Pool {
     const int fd = open(node.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (fd < 0) return;
     gDirectoryReads.fetch_add(1, std::memory_order_relaxed);
-    alignas(8) char buffer[32 * 1024];
-    for (;;) {
-      const ssize_t got = getdents64(fd, buffer, sizeof buffer);
-      if (got < 0 && errno == EINTR) continue;
-      if (got <= 0) break;
-      for (ssize_t at = 0; at < got;) {
-        const auto* d = reinterpret_cast<const dirent64*>(buffer + at);
-        at += d->d_reclen;
-        const char* name = d->d_name;
-        if (std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0) continue;
-        unsigned char type = d->d_type;
-        if (type == DT_UNKNOWN) {
-          struct stat st;
-          if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) continue;
-          type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : 0;
-        }
-        if (type == DT_DIR) {
-          node.pending.fetch_add(1);
-          add(new Node{join(node.path, name), &node, keepInner_});
-        } else if (type == DT_REG || type == DT_LNK) {
-          node.ownBytes += fileBytes(fd, name);
-        }
+    host_directory::forEachName(fd, [&](const char* name, size_t, unsigned char type) {
+      if (type == DT_UNKNOWN) {
+        struct stat st;
+        if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
+        type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : 0;
       }
-    }
+      if (type == DT_DIR) {
+        node.pending.fetch_add(1);
+        add(new Node{join(node.path, name), &node, keepInner_});
+      } else if (type == DT_REG || type == DT_LNK) {
+        node.ownBytes += fileBytes(fd, name);
+      }
+    });
     close(fd);
   }
 
