@@ -69,11 +69,8 @@ TEST(HostileNames, StandardOutputCarriesNoControlCharacters) {
   for (const auto& m : modes) {
     for (const std::string& layout : kLayouts) {
       SCOPED_TRACE(std::string(m.mode) + " " + layout);
-      testing_support::RunOptions run;
-      run.workingDirectory = tree.root();
-      run.environment = testing_support::baseEnvironment();
-      run.environment.push_back("QVELDRIVES=C=" + tree.root());
-      const auto result = testing_support::runProgram(QVEL_BINARY, {m.mode, layout, "/S", "/WA", "/P"}, run);
+      const auto result =
+          testing_support::runOnDriveC(QVEL_BINARY, tree.root(), {m.mode, layout, "/S", "/WA", "/P"});
       EXPECT_EQ(result.exitStatus, 0);
       if (showsLongNames(layout)) {
         EXPECT_NE(result.out.find(kShownLongName), std::string::npos) << result.out;
@@ -105,12 +102,7 @@ TEST(HostileNames, EchoedArgumentsCarryNoControlCharacters) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    testing_support::RunOptions run;
-    run.workingDirectory = tree.root();
-    run.environment = testing_support::baseEnvironment();
-    run.environment.push_back("QVELDRIVES=C=" + tree.root());
-    for (const std::string& variable : c.environment) run.environment.push_back(variable);
-    const auto result = testing_support::runProgram(QVEL_BINARY, c.arguments, run);
+    const auto result = testing_support::runOnDriveC(QVEL_BINARY, tree.root(), c.arguments, c.environment);
     EXPECT_NE(result.out.find(c.shown), std::string::npos) << result.out;
     EXPECT_EQ(strayControls(result.out, ownSequences, false), "") << result.out;
   }

@@ -19,11 +19,7 @@ using testing_support::utcTime;
 const time_t kStamp = utcTime(2024, 3, 5, 14, 7, 9);
 
 ProgramRun runListing(const FixtureTree& tree, const std::vector<std::string>& arguments) {
-  testing_support::RunOptions run;
-  run.workingDirectory = tree.root();
-  run.environment = testing_support::baseEnvironment();
-  run.environment.push_back("QVELDRIVES=C=" + tree.root());
-  return testing_support::runProgram(QVEL_BINARY, arguments, run);
+  return testing_support::runOnDriveC(QVEL_BINARY, tree.root(), arguments);
 }
 
 // The sequence that sets a foreground (bright colours carry "1;") over a
@@ -149,12 +145,8 @@ TEST(ListingColors, MessagesCarryTheirColours) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    testing_support::RunOptions run;
-    run.workingDirectory = tree.root();
-    run.environment = testing_support::baseEnvironment();
-    run.environment.push_back("QVELDRIVES=C=" + tree.root());
-    for (const std::string& e : c.environment) run.environment.push_back(e);
-    const ProgramRun result = testing_support::runProgram(QVEL_BINARY, c.arguments, run);
+    const ProgramRun result =
+        testing_support::runOnDriveC(QVEL_BINARY, tree.root(), c.arguments, c.environment);
     EXPECT_NE(result.out.find(c.expected), std::string::npos) << result.out;
   }
 }

@@ -18,11 +18,7 @@ using testing_support::FixtureTree;
 using testing_support::ProgramRun;
 
 ProgramRun runListing(const FixtureTree& tree, const std::vector<std::string>& arguments) {
-  testing_support::RunOptions run;
-  run.workingDirectory = tree.root();
-  run.environment = testing_support::baseEnvironment();
-  run.environment.push_back("QVELDRIVES=C=" + tree.root());
-  return testing_support::runProgram(QVEL_BINARY, arguments, run);
+  return testing_support::runOnDriveC(QVEL_BINARY, tree.root(), arguments);
 }
 
 // The line of the output that holds the text, without its line end.

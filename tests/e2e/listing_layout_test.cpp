@@ -23,11 +23,7 @@ using testing_support::utcTime;
 const time_t kStamp = utcTime(2024, 3, 5, 14, 7, 9);
 
 ProgramRun runListing(const FixtureTree& tree, const std::vector<std::string>& arguments) {
-  RunOptions run;
-  run.workingDirectory = tree.root();
-  run.environment = testing_support::baseEnvironment();
-  run.environment.push_back("QVELDRIVES=C=" + tree.root());
-  return testing_support::runProgram(QVEL_BINARY, arguments, run);
+  return testing_support::runOnDriveC(QVEL_BINARY, tree.root(), arguments);
 }
 
 // From the first path heading up to the drive summary, whose figures depend

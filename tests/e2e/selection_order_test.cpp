@@ -18,11 +18,7 @@ using testing_support::utcTime;
 const time_t kStamp = utcTime(2024, 3, 5, 14, 7, 10);
 
 ProgramRun runListing(const FixtureTree& tree, const std::vector<std::string>& arguments) {
-  testing_support::RunOptions run;
-  run.workingDirectory = tree.root();
-  run.environment = testing_support::baseEnvironment();
-  run.environment.push_back("QVELDRIVES=C=" + tree.root());
-  return testing_support::runProgram(QVEL_BINARY, arguments, run);
+  return testing_support::runOnDriveC(QVEL_BINARY, tree.root(), arguments);
 }
 
 // The short names of a one-column listing, top to bottom: the first twelve

@@ -19,11 +19,7 @@ using testing_support::FixtureTree;
 using testing_support::ProgramRun;
 
 ProgramRun runListing(const FixtureTree& tree, const std::vector<std::string>& arguments) {
-  testing_support::RunOptions run;
-  run.workingDirectory = tree.root();
-  run.environment = testing_support::baseEnvironment();
-  run.environment.push_back("QVELDRIVES=C=" + tree.root());
-  return testing_support::runProgram(QVEL_BINARY, arguments, run);
+  return testing_support::runOnDriveC(QVEL_BINARY, tree.root(), arguments);
 }
 
 // Runs qvel as an ordinary user (uid 65534 when the test runs as root, so

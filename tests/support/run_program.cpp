@@ -76,4 +76,14 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
   return run;
 }
 
+ProgramRun runOnDriveC(const std::string& program, const std::string& root,
+                       const std::vector<std::string>& arguments, const std::vector<std::string>& extra) {
+  RunOptions options;
+  options.workingDirectory = root;
+  options.environment = baseEnvironment();
+  options.environment.push_back("QVELDRIVES=C=" + root);
+  options.environment.insert(options.environment.end(), extra.begin(), extra.end());
+  return runProgram(program, arguments, options);
+}
+
 }  // namespace testing_support

@@ -15,10 +15,10 @@ struct ProgramRun {
 };
 
 struct RunOptions {
-  std::string workingDirectory;               // empty: the test's own
-  std::vector<std::string> environment;       // NAME=value; replaces the whole environment
-  bool inheritEnvironment = false;            // start from the test's environment instead
-  std::string standardInput;                  // fed to the program, then closed
+  std::string workingDirectory;          // empty: the test's own
+  std::vector<std::string> environment;  // NAME=value; replaces the whole environment
+  bool inheritEnvironment = false;       // start from the test's environment instead
+  std::string standardInput;             // fed to the program, then closed
 };
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
@@ -27,5 +27,10 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 // The environment every end-to-end run starts from: a fixed time zone, no
 // presets, no terminal.
 std::vector<std::string> baseEnvironment();
+
+// Runs the program from root with drive C: mapped to root, in the base
+// environment and the extra variables.
+ProgramRun runOnDriveC(const std::string& program, const std::string& root,
+                       const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {});
 
 }  // namespace testing_support
