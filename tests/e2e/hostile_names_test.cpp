@@ -6,7 +6,8 @@
 // bytes are the line ends and the lister's own colour sequences.
 #include <gtest/gtest.h>
 
-#include <regex>
+#include <cctype>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -31,17 +32,47 @@ void hostileFixture(FixtureTree& tree) {
   tree.file("dir\x1b]0;title\x07/in\x1b[2Jside.txt", 6);
 }
 
-// What is left to explain once the lister's colour sequences are taken out;
+// The escape sequences that the lister itself sends: none in plain text,
+// its colour pairs ("ESC[0;" then two "[1;]3x"/"[1;]4x" codes, then "m") in
+// ANSI mode, and on the screen any "ESC[" numbers "m", "J" or "H".
+enum class OwnSequences { none, colourPairs, console };
+
+// The length of the lister's own sequence at text[i], or 0.
+size_t ownSequenceAt(const std::string& text, size_t i, OwnSequences own) {
+  if (own == OwnSequences::none || text.compare(i, 2, "\x1b[") != 0) return 0;
+  size_t at = i + 2;
+  if (own == OwnSequences::console) {
+    while (at < text.size() && (std::isdigit(static_cast<unsigned char>(text[at])) || text[at] == ';')) ++at;
+    return at < text.size() && std::strchr("mJH", text[at]) ? at + 1 - i : 0;
+  }
+  if (text.compare(at, 2, "0;") != 0) return 0;
+  at += 2;
+  for (int code = 0; code < 2; ++code) {
+    if (text.compare(at, 2, "1;") == 0) at += 2;
+    if (at + 2 > text.size() || (text[at] != '3' && text[at] != '4') || text[at + 1] < '0' ||
+        text[at + 1] > '7')
+      return 0;
+    at += 2;
+    if (at >= text.size() || text[at] != (code == 0 ? ';' : 'm')) return 0;
+    ++at;
+  }
+  return at - i;
+}
+
+// What is left to explain once the lister's own sequences are taken out;
 // empty when every byte is text or a line end.
-std::string strayControls(const std::string& out, const std::regex& ownSequences, bool asciiOnly) {
-  const std::string text = std::regex_replace(out, ownSequences, "");
+std::string strayControls(const std::string& out, OwnSequences own, bool asciiOnly) {
   std::string found;
-  for (size_t i = 0; i < text.size(); ++i) {
-    const unsigned char c = static_cast<unsigned char>(text[i]);
+  for (size_t i = 0; i < out.size(); ++i) {
+    if (const size_t length = ownSequenceAt(out, i, own)) {
+      i += length - 1;
+      continue;
+    }
+    const unsigned char c = static_cast<unsigned char>(out[i]);
     if (c == '\n' || c == '\r') continue;
     // C0 controls and DEL; in UTF-8 the C1 controls are U+0080 to U+009F.
     const bool control = c < 0x20 || c == 0x7f ||
-                         (c == 0xc2 && i + 1 < text.size() && static_cast<unsigned char>(text[i + 1]) < 0xa0);
+                         (c == 0xc2 && i + 1 < out.size() && static_cast<unsigned char>(out[i + 1]) < 0xa0);
     if (control || (asciiOnly && c >= 0x80))
       found += "byte " + std::to_string(c) + " at " + std::to_string(i) + "; ";
   }
@@ -60,11 +91,11 @@ TEST(HostileNames, StandardOutputCarriesNoControlCharacters) {
   hostileFixture(tree);
   const struct {
     const char* mode;
-    std::regex ownSequences;
+    OwnSequences ownSequences;
     bool asciiOnly;
   } modes[] = {
-      {"/R", std::regex("$^"), true},  // nothing of the lister's own either
-      {"/N", std::regex("\x1b\\[0;(1;)?[34][0-7];(1;)?[34][0-7]m"), false},
+      {"/R", OwnSequences::none, true},  // nothing of the lister's own either
+      {"/N", OwnSequences::colourPairs, false},
   };
   for (const auto& m : modes) {
     for (const std::string& layout : kLayouts) {
@@ -85,7 +116,7 @@ TEST(HostileNames, StandardOutputCarriesNoControlCharacters) {
 TEST(HostileNames, EchoedArgumentsCarryNoControlCharacters) {
   FixtureTree tree;
   tree.file("A.TXT", 1);
-  const std::regex ownSequences("\x1b\\[0;(1;)?[34][0-7];(1;)?[34][0-7]m");
+  const OwnSequences ownSequences = OwnSequences::colourPairs;
   const struct {
     const char* name;
     std::vector<std::string> arguments;
@@ -112,7 +143,7 @@ TEST(HostileNames, TheScreenCarriesNoControlCharacters) {
   FixtureTree tree;
   hostileFixture(tree);
   // The console's colour sequences, and its clear and reset.
-  const std::regex ownSequences("\x1b\\[[0-9;]*[mJH]");
+  const OwnSequences ownSequences = OwnSequences::console;
   for (const std::string& layout : kLayouts) {
     SCOPED_TRACE(layout);
     testing_support::PtyOptions options;
