@@ -714,13 +714,11 @@ void fillFromStat(const struct stat& st, Found& out) {
 }
 
 bool statDot(Snapshot& snapshot, bool parent, Found& out) {
-  // "." is the directory as read; a change to it would have made a new
-  // snapshot.
-  struct stat st = snapshot.self;
-  if (parent) {
-    const int fd = snapshot.dirFd();
-    if (fd < 0 || fstatat(fd, "..", &st, 0) != 0) return false;
-  }
+  // Asked of the directory itself, so that one whose names can be read but
+  // not searched returns neither, like every other entry of it.
+  const int fd = snapshot.dirFd();
+  struct stat st;
+  if (fd < 0 || fstatat(fd, parent ? ".." : ".", &st, 0) != 0) return false;
   out.longName = out.alias = parent ? kDotDotName : kDotName;
   out.attributes = attributesOf(st, out.longName);
   out.link = false;
@@ -1310,12 +1308,17 @@ bool localTime(time_t when, struct tm& out) {
     long offset = 0;
     const char* zoneNames[2] = {nullptr, nullptr};
     long zoneOffset = 0;
+    bool zoneSet = false;  // TZ was set, to zoneText
+    std::string zoneText;
   };
   static Window window;
   const time_t start = when - ((when % kWindow) + kWindow) % kWindow;
-  // A new zone (tzset after TZ changed) gives new names or a new offset.
+  // A new zone (TZ changed, then tzset) may keep the names and the offset
+  // of the old one and only change its rules, so TZ itself is compared too.
+  const char* zone = std::getenv("TZ");
   const bool same = window.seen && window.start == start && window.zoneNames[0] == tzname[0] &&
-                    window.zoneNames[1] == tzname[1] && window.zoneOffset == timezone;
+                    window.zoneNames[1] == tzname[1] && window.zoneOffset == timezone &&
+                    window.zoneSet == (zone != nullptr) && (!zone || window.zoneText == zone);
   if (same && window.checked) {
     brokenDown(static_cast<long long>(when) + window.offset, out);
     return true;
@@ -1339,6 +1342,8 @@ bool localTime(time_t when, struct tm& out) {
   window.zoneNames[0] = tzname[0];
   window.zoneNames[1] = tzname[1];
   window.zoneOffset = timezone;
+  window.zoneSet = zone != nullptr;
+  if (zone) window.zoneText = zone;
   return true;
 }
 

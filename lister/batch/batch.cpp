@@ -65,9 +65,10 @@ void appendBatchName(std::string& text, const char* name) {
 
 // A character at which COMMAND.COM would end the word or the command it
 // reads: blanks and other control characters, the separators , ; =, the
-// redirections and the pipe, and the quote and escape characters.
+// redirections and the pipe, the quote and escape characters, and '+',
+// which COPY reads as joining two files.
 bool splitsBatchWord(unsigned char c) {
-  return c <= ' ' || c == 0x7F || std::strchr("&|<>^\",;=", c) != nullptr;
+  return c <= ' ' || c == 0x7F || std::strchr("&|<>^\",;=+", c) != nullptr;
 }
 
 bool splitsBatchWord(const std::string& text) {
