@@ -17,6 +17,7 @@
 #include "lister/output/title.h"
 #include "platform/console.h"
 #include "platform/dos_services.h"
+#include "platform/dos_view.h"
 #include "platform/environment.h"
 #include "tests/support/fixture_tree.h"
 
@@ -286,11 +287,13 @@ TEST_F(BatchFileTest, DefaultNameIsInTheCurrentDirectory) {
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(tree.root().c_str()), 0);
+  dos::view::reload();  // the current directory is read when the view loads
   COptions options = defaultOptions();
   Listing docs({new FakeEntry("A.TXT")});
   writeBatchEntries(state, options, docs.listing, "C:\\DOCS\\");
   finishBatchFile(state);
   ASSERT_EQ(chdir(previous), 0);
+  dos::view::reload();
 
   const std::string file = readFile(tree.path("QVELTEMP.BAT"));
   EXPECT_EQ(file.substr(0, 11), "@ECHO OFF\r\n");
@@ -382,11 +385,13 @@ TEST_F(BatchFileTest, FailedOpenOfTheDefaultNameHasNoHint) {
   char previous[4096];
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(tree.root().c_str()), 0);
+  dos::view::reload();  // the current directory is read when the view loads
   COptions options = defaultOptions();
   Listing docs({new FakeEntry("A.TXT")});
   const std::string printed =
       printedBy([&] { writeBatchEntries(state, options, docs.listing, "C:\\DOCS\\"); });
   ASSERT_EQ(chdir(previous), 0);
+  dos::view::reload();
   EXPECT_EQ(printed, "\n*** File Error ***\nUnable to open \"QVELTEMP.BAT\" for output.\n\n");
 }
 
