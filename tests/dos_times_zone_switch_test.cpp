@@ -21,11 +21,10 @@ uint32_t packedByLocalTime(time_t when) {
                                (t.tm_mday << 16) | (t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
 }
 
-// Disabled: the packer keeps a zone offset for a quarter-hour window and
-// takes tzname's pointers and the standard offset as the sign of a new
-// zone. glibc hands out the same tzname strings for equal names, so after a
-// switch between two "EST"/"EDT" zones the old offset is still applied.
-TEST(DosTimesZoneSwitch, DISABLED_NewZoneWithTheSameNamesPacksInItsOwnTime) {
+// The packer keeps a zone offset for a quarter-hour window; glibc hands out
+// the same tzname strings for equal names, so tzname and the standard offset
+// alone cannot tell two "EST"/"EDT" zones with different rules apart.
+TEST(DosTimesZoneSwitch, NewZoneWithTheSameNamesPacksInItsOwnTime) {
   const time_t summer = testing_support::utcTime(2020, 7, 1, 12);
   const struct {
     const char* from;

@@ -13,9 +13,9 @@ namespace {
 
 using testing_support::FixtureTree;
 
-// Disabled: the characters that make a path component take its alias in
-// the batch lines leave out '+', so the long name is written as typed.
-TEST(BatchPathPlus, DISABLED_DirectoryWithAPlusIsNamedByItsAlias) {
+// COPY reads a '+' as joining two files, so a path component with one
+// takes its alias in the batch lines.
+TEST(BatchPathPlus, DirectoryWithAPlusIsNamedByItsAlias) {
   FixtureTree tree;
   tree.file("a+b/F.TXT", 1);
   tree.dir("OUT");

@@ -57,12 +57,10 @@ std::string runAsUser(const FixtureTree& tree, const std::vector<std::string>& a
   return text;
 }
 
-// Disabled: "." of the directory is taken from the stat kept with its
-// snapshot, which needs no search permission, while ".." and every other
-// entry need it and fail. A directory without search permission therefore
-// lists "." alone, counted as one file, where one without read permission
-// reports no files.
-TEST(UnsearchableDirectory, DISABLED_IsReportedLikeAnUnreadableOne) {
+// ".." and every other entry of a directory need search permission; "."
+// must need it too, or a directory without it lists "." alone, counted as
+// one file, where one without read permission reports no files.
+TEST(UnsearchableDirectory, IsReportedLikeAnUnreadableOne) {
   const struct {
     const char* what;
     mode_t mode;
