@@ -230,7 +230,7 @@ void releaseFd(Snapshot* snapshot) {
 }
 
 int acquireFd(Snapshot* snapshot) {
-  const int fd = open(snapshot->hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = host_directory::openDirectory(snapshot->hostPath);
   if (fd < 0) return -1;
   auto& list = state().withFd;
   if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
@@ -466,7 +466,7 @@ void assignAliasesTo(size_t n, NameAt nameAt, AliasAt aliasAt) {
 }
 
 SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
-  const int fd = open(hostPath.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  const int fd = host_directory::openDirectory(hostPath);
   if (fd < 0) return nullptr;
   auto snapshot = std::make_shared<Snapshot>();
   if (fstat(fd, &snapshot->self) != 0) {
@@ -526,7 +526,7 @@ SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
     SnapshotPtr found = *kept;
     v.recent.erase(kept);
     struct stat st;
-    if (stat(hostPath.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return nullptr;
+    if (!host_directory::statPath(hostPath, st, true) || !S_ISDIR(st.st_mode)) return nullptr;
     const struct stat& was = found->self;
     if (was.st_dev == st.st_dev && was.st_ino == st.st_ino && sameTime(was.st_mtim, st.st_mtim) &&
         sameTime(was.st_ctim, st.st_ctim)) {
@@ -617,7 +617,8 @@ bool matchComponent(int drive, const std::string& parentHost, const std::string&
     }
   } else {
     struct stat st;
-    if (exact.find('/') == std::string::npos && lstat(joinHost(parentHost, exact).c_str(), &st) == 0) {
+    if (exact.find('/') == std::string::npos &&
+        host_directory::statPath(joinHost(parentHost, exact), st, false)) {
       host = exact;
       return true;
     }
@@ -656,7 +657,7 @@ bool resolveDir(int drive, const std::vector<std::string>& components, size_t co
   if (!matchComponent(drive, parent, components[count - 1], name, &knownDirectory)) return false;
   host = joinHost(parent, name);
   struct stat st;
-  if (!knownDirectory && (stat(host.c_str(), &st) != 0 || !S_ISDIR(st.st_mode))) return false;
+  if (!knownDirectory && (!host_directory::statPath(host, st, true) || !S_ISDIR(st.st_mode))) return false;
   if (v.resolved.size() >= kResolvedPaths) v.resolved.clear();
   v.resolved.emplace(key, host);
   return true;
@@ -1065,9 +1066,12 @@ int createFile(const char* path) {
   const std::string host = joinHost(dir, name);
   struct stat st;
   // Read-only files refuse to be overwritten, as under DOS, even for root.
-  if (stat(host.c_str(), &st) == 0 && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) return -1;
-  const int fd = open(host.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  if (host_directory::statPath(host, st, true) && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) return -1;
+  // Not blocking: a named pipe without a reader would otherwise hold the
+  // run forever; it fails instead, like any file that cannot be opened.
+  const int fd = host_directory::openFile(host, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return -1;
+  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   for (size_t i = 0; i < v.files.size(); ++i)
     if (v.files[i] < 0) {
       v.files[i] = fd;
@@ -1121,8 +1125,9 @@ bool isOpenFile(int handle, const char* path) {
       !matchComponent(p.drive, dir, p.components.back(), name))
     return false;
   struct stat open, named;
-  return fstat(v.files[handle - 1], &open) == 0 && stat(joinHost(dir, name).c_str(), &named) == 0 &&
-         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
+  return fstat(v.files[handle - 1], &open) == 0 &&
+         host_directory::statPath(joinHost(dir, name), named, true) && open.st_dev == named.st_dev &&
+         open.st_ino == named.st_ino;
 }
 
 bool writeFile(int handle, const char* data, size_t size) {

@@ -3,11 +3,23 @@
 #pragma once
 
 #include <dirent.h>
+#include <sys/stat.h>
 
 #include <cerrno>
 #include <cstring>
+#include <string>
 
 namespace host_directory {
+
+// Host paths inside a deep tree can outgrow the host's own limit on a path
+// (PATH_MAX); these open and stat such a path one component at a time, so
+// that no directory is out of reach for its depth. Both follow links as
+// open and stat do; statPath with follow false looks at the last component
+// itself, as lstat does. -1 or false on failure, with errno set.
+int openDirectory(const std::string& path);
+bool statPath(const std::string& path, struct stat& st, bool follow);
+// A file below a directory of any depth, opened with flags and mode.
+int openFile(const std::string& path, int flags, mode_t mode);
 
 // Calls visit(name, length, d_type) for every entry of the open directory
 // fd but "." and "..", in the order the kernel gives them.

@@ -132,7 +132,7 @@ class Pool {
   }
 
   void read(Node& node) {
-    const int fd = open(node.path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int fd = host_directory::openDirectory(node.path);
     if (fd < 0) return;
     gDirectoryReads.fetch_add(1, std::memory_order_relaxed);
     host_directory::forEachName(fd, [&](const char* name, size_t, unsigned char type) {

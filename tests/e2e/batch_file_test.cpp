@@ -346,6 +346,7 @@ TEST_F(BatchRun, UnusableFileNameIsReportedAndTheListingGoesOn) {
   tree.fileWithContent("OUT/KEEP.BAT", "precious\r\n");
   tree.setMode("OUT/KEEP.BAT", 0444);
   tree.dir("OUT/QVELTEMP.BAT");
+  ASSERT_EQ(mkfifo(tree.path("OUT/PIPE.BAT").c_str(), 0644), 0);
   const std::string hint = "Verify QVELBATCH environment variable refers to valid file name.\n";
   const struct {
     const char* label;
@@ -365,6 +366,11 @@ TEST_F(BatchRun, UnusableFileNameIsReportedAndTheListingGoesOn) {
        {"QVELBATCH=C:\\OUT"},
        "OUT",
        "*** File Error ***\nUnable to open \"C:\\OUT\" for output.\n" + hint + "\n"},
+      // A named pipe that nobody reads would hold the run forever.
+      {"named pipe without a reader",
+       {"QVELBATCH=C:\\OUT\\PIPE.BAT"},
+       "OUT",
+       "*** File Error ***\nUnable to open \"C:\\OUT\\PIPE.BAT\" for output.\n" + hint + "\n"},
       // The default name needs no hint about QVELBATCH.
       {"default name is a directory",
        {},

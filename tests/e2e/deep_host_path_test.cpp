@@ -48,11 +48,7 @@ void removeChain(int parent, int level) {
   unlinkat(parent, kLevelName.c_str(), AT_REMOVEDIR);
 }
 
-// Disabled: the file view opens every directory by its whole host path, in
-// its snapshots and in the threads that count subtree sizes, so below about
-// 4096 bytes of host path a directory cannot be opened: the walk silently
-// leaves out the lowest levels and /D counts them as 0 bytes.
-TEST(DeepHostPath, DISABLED_EveryLevelIsWalkedAndCounted) {
+TEST(DeepHostPath, EveryLevelIsWalkedAndCounted) {
   FixtureTree tree;
   makeChain(tree.root());
   testing_support::RunOptions options;
