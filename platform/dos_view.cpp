@@ -541,11 +541,18 @@ SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
   return fresh;
 }
 
-// The kept snapshot of a directory, without checking it against the disk.
-const Snapshot* keptSnapshot(int drive, const std::string& hostPath) {
-  for (const SnapshotPtr& s : state().recent)
-    if (s->drive == drive && s->hostPath == hostPath) return s.get();
-  return nullptr;
+// The kept snapshot of a directory, without checking it against the disk;
+// it becomes the most recently used, as a search of it would make it.
+Snapshot* keptSnapshot(int drive, const std::string& hostPath) {
+  auto& recent = state().recent;
+  const auto kept = std::find_if(recent.begin(), recent.end(), [&](const SnapshotPtr& s) {
+    return s->drive == drive && s->hostPath == hostPath;
+  });
+  if (kept == recent.end()) return nullptr;
+  SnapshotPtr found = *kept;
+  recent.erase(kept);
+  recent.push_front(found);
+  return found.get();
 }
 
 // ---------------------------------------------------------------- paths
@@ -597,6 +604,19 @@ bool parseDosPath(const char* text, bool keepLast, DosPath& out) {
   return true;
 }
 
+// The entry of a snapshot that a DOS component names: the host name
+// exactly, then the 8.3 alias, then the CP437 long name, then the long name
+// ignoring the case of a-z.
+const SnapEntry* findComponent(Snapshot& snapshot, const std::string& exact, const std::string& component) {
+  if (const SnapEntry* e = snapshot.byHost(exact)) return e;
+  if (const SnapEntry* e = snapshot.byAlias(upperAscii(component))) return e;
+  for (const SnapEntry& e : snapshot.entries)
+    if (e.name() == component) return &e;
+  for (const SnapEntry& e : snapshot.entries)
+    if (equalsIgnoringCase(e.name(), component)) return &e;
+  return nullptr;
+}
+
 // The host name in parentHost that a DOS component names. knownDirectory
 // tells that the directory read itself showed a directory there (no link),
 // so no stat needs to ask.
@@ -604,16 +624,16 @@ bool matchComponent(int drive, const std::string& parentHost, const std::string&
                     bool* knownDirectory = nullptr) {
   if (knownDirectory) *knownDirectory = false;
   const std::string exact = cp437::toUtf8(component);
+  const SnapEntry* found = nullptr;
   SnapshotPtr snapshot;
-  if (keptSnapshot(drive, parentHost)) {
-    // The walk names a directory it has just listed: its snapshot answers
-    // the exact name as well as a stat would.
-    snapshot = snapshotOf(drive, parentHost);
-    if (!snapshot) return false;
-    if (const SnapEntry* e = snapshot->byHost(exact)) {
-      host = e->host;
-      if (knownDirectory) *knownDirectory = e->type == DT_DIR;
-      return true;
+  if (Snapshot* kept = keptSnapshot(drive, parentHost)) {
+    // The walk names a directory that it has just listed: the kept snapshot
+    // answers without a look at the disk. Only a name it does not hold is
+    // asked again of a fresh one.
+    found = findComponent(*kept, exact, component);
+    if (!found) {
+      snapshot = snapshotOf(drive, parentHost);
+      if (snapshot) found = findComponent(*snapshot, exact, component);
     }
   } else {
     struct stat st;
@@ -623,13 +643,8 @@ bool matchComponent(int drive, const std::string& parentHost, const std::string&
       return true;
     }
     snapshot = snapshotOf(drive, parentHost);
-    if (!snapshot) return false;
+    if (snapshot) found = findComponent(*snapshot, exact, component);
   }
-  const SnapEntry* found = snapshot->byAlias(upperAscii(component));
-  for (size_t i = 0; !found && i < snapshot->entries.size(); ++i)
-    if (snapshot->entries[i].name() == component) found = &snapshot->entries[i];
-  for (size_t i = 0; !found && i < snapshot->entries.size(); ++i)
-    if (equalsIgnoringCase(snapshot->entries[i].name(), component)) found = &snapshot->entries[i];
   if (!found) return false;
   host = found->host;
   if (knownDirectory) *knownDirectory = found->type == DT_DIR;
