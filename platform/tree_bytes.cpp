@@ -8,6 +8,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -70,7 +71,12 @@ class Pool {
   void startHelpers() {
     if (started_) return;
     started_ = true;
-    const unsigned cores = std::max(1u, std::thread::hardware_concurrency());
+    // The processors this process may run on, which a container or taskset
+    // may hold below those of the machine.
+    cpu_set_t allowed;
+    const unsigned cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                               ? static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)))
+                               : std::max(1u, std::thread::hardware_concurrency());
     for (unsigned i = 1; i < std::min(cores, kMostThreads); ++i) {
       try {
         std::thread([this] { help(); }).detach();
