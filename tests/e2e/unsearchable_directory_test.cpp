@@ -18,43 +18,12 @@ namespace {
 
 using testing_support::FixtureTree;
 
-// qvel's standard output, run as uid 65534 when the test runs as root, so
-// that the permissions apply.
+// qvel's standard output, run as an ordinary user without a terminal.
 std::string runAsUser(const FixtureTree& tree, const std::vector<std::string>& arguments, int* status) {
-  int out[2];
-  if (pipe(out) != 0) return "";
-  const pid_t pid = fork();
-  if (pid == 0) {
-    setsid();
-    if (getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
-    if (chdir(tree.root().c_str()) != 0) _exit(126);
-    dup2(out[1], 1);
-    const int devNull = open("/dev/null", O_RDWR);
-    dup2(devNull, 0);
-    dup2(devNull, 2);
-    close(out[0]);
-    std::vector<std::string> env = testing_support::baseEnvironment();
-    env.push_back("QVELDRIVES=C=" + tree.root());
-    std::vector<char*> envp;
-    for (auto& e : env) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> args = {QVEL_BINARY};
-    args.insert(args.end(), arguments.begin(), arguments.end());
-    std::vector<char*> argv;
-    for (auto& a : args) argv.push_back(a.data());
-    argv.push_back(nullptr);
-    execve(QVEL_BINARY, argv.data(), envp.data());
-    _exit(127);
-  }
-  close(out[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t n; (n = read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<size_t>(n));
-  close(out[0]);
-  int raw = 0;
-  waitpid(pid, &raw, 0);
-  *status = WIFEXITED(raw) ? WEXITSTATUS(raw) : -1;
-  return text;
+  const testing_support::ProgramRun run =
+      testing_support::runOnDriveC(QVEL_BINARY, tree.root(), arguments, {}, true);
+  *status = run.exitStatus;
+  return run.out;
 }
 
 // ".." and every other entry of a directory need search permission; "."

@@ -29,6 +29,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
+    if (options.asOrdinaryUser && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
     dup2(inPipe[0], 0);
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
@@ -77,8 +78,10 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
 }
 
 ProgramRun runOnDriveC(const std::string& program, const std::string& root,
-                       const std::vector<std::string>& arguments, const std::vector<std::string>& extra) {
+                       const std::vector<std::string>& arguments, const std::vector<std::string>& extra,
+                       bool asOrdinaryUser) {
   RunOptions options;
+  options.asOrdinaryUser = asOrdinaryUser;
   options.workingDirectory = root;
   options.environment = baseEnvironment();
   options.environment.push_back("QVELDRIVES=C=" + root);

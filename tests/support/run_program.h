@@ -19,6 +19,7 @@ struct RunOptions {
   std::vector<std::string> environment;  // NAME=value; replaces the whole environment
   bool inheritEnvironment = false;       // start from the test's environment instead
   std::string standardInput;             // fed to the program, then closed
+  bool asOrdinaryUser = false;           // as uid 65534 when the test runs as root, so permissions apply
 };
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
@@ -31,6 +32,7 @@ std::vector<std::string> baseEnvironment();
 // Runs the program from root with drive C: mapped to root, in the base
 // environment and the extra variables.
 ProgramRun runOnDriveC(const std::string& program, const std::string& root,
-                       const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {});
+                       const std::vector<std::string>& arguments, const std::vector<std::string>& extra = {},
+                       bool asOrdinaryUser = false);
 
 }  // namespace testing_support
