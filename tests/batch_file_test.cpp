@@ -19,6 +19,7 @@
 #include "platform/dos_services.h"
 #include "platform/dos_view.h"
 #include "platform/environment.h"
+#include "tests/support/capture_stdout.h"
 #include "tests/support/fixture_tree.h"
 
 namespace {
@@ -314,26 +315,12 @@ TEST_F(BatchFileTest, NothingListedLeavesNoFileAndFinishingTwiceWritesOneTrailer
   EXPECT_EQ(file.find("Batch file ending."), file.rfind("Batch file ending."));
 }
 
-// What the calls print, with the channel in its redirect mode (plain text
-// on standard output, captured in a temporary file).
+// What the calls print, with the channel in its redirect mode.
 std::string printedBy(const std::function<void()>& calls) {
   setDefaultOptions(gOptions);
   gOptions.redirectable = 'Y';
   resetChannelForTests();
-  console::flush();
-  std::fflush(stdout);
-  FILE* file = std::tmpfile();
-  const int saved = dup(1);
-  dup2(fileno(file), 1);
-  calls();
-  console::flush();
-  dup2(saved, 1);
-  close(saved);
-  std::string text;
-  std::rewind(file);
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  std::fclose(file);
+  const std::string text = testing_support::captureStdout(calls);
   setDefaultOptions(gOptions);
   resetChannelForTests();
   return text;

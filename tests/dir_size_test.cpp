@@ -118,7 +118,7 @@ TEST_F(DirSizeTest, SizesOfEntries) {
       {"C:\\SMALL\\", "SYS", 6000000000ull},
       // The linked directory adds nothing, the linked file its target's size.
       {"C:\\", "SMALL", 100 + 50 + 6000000000ull + 30},
-      {"C:\\SMALL\\", "LINK", 0},  // nor is a link to a directory followed itself
+      {"C:\\SMALL\\", "LINK", 0},     // nor is a link to a directory followed itself
       {"C:\\SMALL\\", "A.TXT", 100},  // a file keeps its own size
   };
   for (char classic : {'Y', 'N'}) {

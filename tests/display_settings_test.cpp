@@ -1,9 +1,9 @@
 // The built-in contents of the display-settings block, byte for byte.
+#include "shared/display_settings.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
-
-#include "shared/display_settings.h"
 
 namespace {
 
@@ -23,8 +23,8 @@ TEST(DisplaySettingsBlock, TextsAndWordsStandAtTheirOffsets) {
   const struct {
     size_t offset;
     uint16_t value;
-  } words[] = {{31, 11}, {33, 2},  {35, 15},  {37, 10},  {39, 15},  {41, 7},  {43, 12}, {45, 10},
-               {47, 14}, {49, 1},  {407, 205}, {409, 179}, {411, 209}, {413, 207}, {415, 55}, {417, 13}};
+  } words[] = {{31, 11}, {33, 2}, {35, 15},   {37, 10},   {39, 15},   {41, 7},    {43, 12},  {45, 10},
+               {47, 14}, {49, 1}, {407, 205}, {409, 179}, {411, 209}, {413, 207}, {415, 55}, {417, 13}};
   for (const auto& w : words) {
     SCOPED_TRACE(w.offset);
     EXPECT_EQ(wordAt(w.offset), w.value);
@@ -37,9 +37,9 @@ TEST(DisplaySettingsBlock, ExtensionTableRows) {
     const char* extension;
     uint16_t color;
     char extendedOnly;
-  } rows[] = {{0, "EXE", 10, 'N'}, {2, "ZIP", 13, 'N'}, {6, "BAT", 12, 'N'}, {7, "INI", 15, 'N'},
+  } rows[] = {{0, "EXE", 10, 'N'},  {2, "ZIP", 13, 'N'}, {6, "BAT", 12, 'N'},  {7, "INI", 15, 'N'},
               {11, "LOG", 14, 'N'}, {12, "C", 14, 'Y'},  {17, "RC", 14, 'Y'},  {19, "GIF", 3, 'Y'},
-              {30, "AU", 2, 'Y'},  {31, "T64", 6, 'Y'},  {34, "HTM", 14, 'Y'}, {35, "...", 7, 'Y'},
+              {30, "AU", 2, 'Y'},   {31, "T64", 6, 'Y'}, {34, "HTM", 14, 'Y'}, {35, "...", 7, 'Y'},
               {49, "...", 7, 'Y'}};
   for (const auto& r : rows) {
     SCOPED_TRACE(r.row);

@@ -11,26 +11,11 @@
 #include "lister/options/options.h"
 #include "lister/output/headings.h"
 #include "platform/console.h"
+#include "tests/support/capture_stdout.h"
 
 namespace {
 
-std::string captureStdout(const std::function<void()>& calls) {
-  console::flush();
-  std::fflush(stdout);
-  FILE* file = std::tmpfile();
-  const int saved = dup(1);
-  dup2(fileno(file), 1);
-  calls();
-  console::flush();
-  std::fflush(stdout);
-  dup2(saved, 1);
-  close(saved);
-  std::string text;
-  std::rewind(file);
-  for (int c; (c = std::fgetc(file)) != EOF;) text += static_cast<char>(c);
-  std::fclose(file);
-  return text;
-}
+using testing_support::captureStdout;
 
 // Escape sequences removed: what the user reads.
 std::string visible(const std::string& text) {

@@ -10,16 +10,14 @@
 #include "lister/options/options.h"
 #include "lister/output/channel.h"
 #include "platform/console.h"
+#include "tests/support/capture_stdout.h"
 
 namespace {
 
-template <typename F>
+// What the action prints.
+template <class F>
 std::string captured(F&& action) {
-  testing::internal::CaptureStdout();
-  action();
-  std::fflush(stdout);
-  console::flush();
-  return testing::internal::GetCapturedStdout();
+  return testing_support::captureStdout(action);
 }
 
 // The ANSI sequence of a foreground change on black.

@@ -13,6 +13,7 @@
 #include "lister/options/options.h"
 #include "lister/options/parse_options.h"
 #include "platform/console.h"
+#include "tests/support/capture_stdout.h"
 
 namespace {
 
@@ -22,13 +23,10 @@ std::string report(const std::string& offending, const std::string& message) {
   return "\n\"" + offending + "\" is invalid.\n" + message + "\nUse the /H option for help.\n";
 }
 
-template <typename F>
+// What the action prints.
+template <class F>
 std::string captured(F&& action) {
-  testing::internal::CaptureStdout();
-  action();
-  std::fflush(stdout);
-  console::flush();
-  return testing::internal::GetCapturedStdout();
+  return testing_support::captureStdout(action);
 }
 
 void set(char* field, size_t size, const char* text) { std::snprintf(field, size, "%s", text); }

@@ -12,16 +12,14 @@
 #include "lister/output/title.h"
 #include "platform/console.h"
 #include "shared/display_settings.h"
+#include "tests/support/capture_stdout.h"
 
 namespace {
 
-template <typename F>
+// What the action prints.
+template <class F>
 std::string captured(F&& action) {
-  testing::internal::CaptureStdout();
-  action();
-  std::fflush(stdout);
-  console::flush();
-  return testing::internal::GetCapturedStdout();
+  return testing_support::captureStdout(action);
 }
 
 std::vector<std::string> lines(const std::string& text) {

@@ -11,27 +11,11 @@
 #include "lister/output/channel.h"
 #include "platform/console.h"
 #include "shared/display_settings.h"
+#include "tests/support/capture_stdout.h"
 
 namespace {
 
-// What the calls write to standard output (the channel's buffer flushed).
-std::string captureStdout(const std::function<void()>& calls) {
-  console::flush();
-  std::fflush(stdout);
-  FILE* file = std::tmpfile();
-  const int saved = dup(1);
-  dup2(fileno(file), 1);
-  calls();
-  console::flush();
-  dup2(saved, 1);
-  close(saved);
-  std::string text;
-  std::rewind(file);
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  std::fclose(file);
-  return text;
-}
+using testing_support::captureStdout;
 
 class OutputChannel : public ::testing::Test {
  protected:

@@ -15,6 +15,7 @@
 #include "lister/select/patterns.h"
 #include "platform/console.h"
 #include "select_fake_entry.h"
+#include "tests/support/capture_stdout.h"
 
 namespace {
 
@@ -193,20 +194,7 @@ std::string printedBy(const std::function<void()>& calls) {
   setDefaultOptions(gOptions);
   gOptions.redirectable = 'Y';
   resetChannelForTests();
-  console::flush();
-  std::fflush(stdout);
-  FILE* file = std::tmpfile();
-  const int standardOutput = dup(1);
-  dup2(fileno(file), 1);
-  calls();
-  console::flush();
-  dup2(standardOutput, 1);
-  close(standardOutput);
-  std::string text;
-  std::rewind(file);
-  char buffer[4096];
-  for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, file)) > 0;) text.append(buffer, n);
-  std::fclose(file);
+  const std::string text = testing_support::captureStdout(calls);
   gOptions = saved;
   resetChannelForTests();
   return text;
