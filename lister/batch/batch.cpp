@@ -231,7 +231,8 @@ void writeBatchHeader(std::string& text, const COptions& options) {
   appendDosText(text, "@ECHO ON\n");
 }
 
-void writeBatchLine(std::string& text, const COptions& options, const char* path, const COSFile& entry) {
+void writeBatchLine(std::string& text, const COptions& options, const char* path, const COSFile& entry,
+                    bool quoted) {
   // Only the first mark is replaced; a second one stays as typed. Without a
   // mark the entry follows the template after one blank, so an empty
   // template gives a line that begins with a blank.
@@ -243,8 +244,10 @@ void writeBatchLine(std::string& text, const COptions& options, const char* path
     text += templateText;
     text += ' ';
   }
+  if (quoted) text += '"';
   appendBatchName(text, path);
   appendBatchName(text, entry.shortName());
+  if (quoted) text += '"';
   if (mark) text += mark + 1;
   text += "\r\n";
 }
@@ -314,13 +317,21 @@ void writeBatchEntries(BatchFileState& state, const COptions& options, const CDi
     safePath = batchSafePath(options, path);
   }
 
+  // A part whose alias could not be found (a drive without long names
+  // shows its searches 8.3 names only) still would split the command: the
+  // name is quoted then, which keeps it one word. A part that holds a quote
+  // itself cannot be quoted; its lines become remarks, which act on nothing.
+  const bool quoted = splitsBatchWord(safePath);
+  const bool disabled = quoted && safePath.find('"') != std::string::npos;
+
   // One write per directory rather than one per line.
   std::string lines;
   for (const CListNode* node = listing.entries.head(); node; node = node->next()) {
     const COSFile& entry = *static_cast<const COSFile*>(node->object());
     if (entry.isDirectory() && isDotName(entry.shortName())) continue;
     if (isTheBatchFile(state, path, entry)) continue;
-    writeBatchLine(lines, options, safePath.c_str(), entry);
+    if (disabled) lines += "REM ";
+    writeBatchLine(lines, options, safePath.c_str(), entry, quoted && !disabled);
   }
   writeToFile(state.batchFile, lines);
 }

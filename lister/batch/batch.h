@@ -45,6 +45,7 @@ int openBatchFile(const COptions& options);
 // The pieces of the file, appended to text with DOS line ends (CR LF).
 void writeBatchHeader(std::string& text, const COptions& options);
 void writeBatchFilters(std::string& text, const COptions& options);
-// writeBatchLine writes path as given (a '%' doubled); writeBatchEntries
-// passes it the safe form.
-void writeBatchLine(std::string& text, const COptions& options, const char* path, const COSFile& entry);
+// writeBatchLine writes path as given (a '%' doubled), in double quotes
+// when quoted; writeBatchEntries passes it the safe form.
+void writeBatchLine(std::string& text, const COptions& options, const char* path, const COSFile& entry,
+                    bool quoted = false);

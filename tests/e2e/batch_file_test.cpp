@@ -205,8 +205,8 @@ TEST_F(BatchRun, ComponentsThatWouldSplitACommandAreWrittenAsAliases) {
 }
 
 // A drive without long names gives the DOS searches no way to tell which
-// alias stands for "A&B": the lines keep the path as given rather than
-// being dropped.
+// alias stands for "A&B": the lines keep the path as given, quoted so that
+// it stays one word, rather than being dropped.
 TEST_F(BatchRun, WithoutAnAliasToBeFoundEveryLineIsStillWritten) {
   tree.file("A&B/X.TXT", 1);
   tree.file("A&B/SUB/Y.TXT", 1);
@@ -217,7 +217,16 @@ TEST_F(BatchRun, WithoutAnAliasToBeFoundEveryLineIsStillWritten) {
   const ProgramRun result = testing_support::runProgram(QVEL_BINARY, {"C:\\A&B\\", "/S", "/BDEL"}, options);
   EXPECT_EQ(result.exitStatus, 0) << result.out << result.err;
   EXPECT_EQ(commandLines(readFile(batchFile())),
-            (std::vector<std::string>{"DEL C:\\A&B\\SUB", "DEL C:\\A&B\\X.TXT", "DEL C:\\A&B\\SUB\\Y.TXT"}));
+            (std::vector<std::string>{"DEL \"C:\\A&B\\SUB\"", "DEL \"C:\\A&B\\X.TXT\"",
+                                      "DEL \"C:\\A&B\\SUB\\Y.TXT\""}));
+
+  // A quote in the path cannot be quoted: such lines are remarks.
+  std::remove(batchFile().c_str());
+  tree.file("Q\"&B/Z.TXT", 1);
+  const ProgramRun quoted = testing_support::runProgram(QVEL_BINARY, {"C:\\Q\"&B\\", "/BDEL"}, options);
+  EXPECT_EQ(quoted.exitStatus, 0) << quoted.out << quoted.err;
+  const std::string file = readFile(batchFile());
+  EXPECT_NE(file.find("\r\nREM DEL C:\\Q\"&B\\Z.TXT\r\n"), std::string::npos) << file;
 }
 
 // Paths of any depth are written whole, also past the 256 characters of a
