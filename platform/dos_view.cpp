@@ -1318,6 +1318,32 @@ bool sameFields(const struct tm& a, const struct tm& b) {
 // and plain arithmetic agreeing with localtime_r at its start), and from
 // then on a time inside it is its offset plus calendar arithmetic. Times
 // spread far apart cost one localtime_r each, as without the window.
+// Where TZ stands in the environment, so that a change to it is seen
+// without a search of the environment at every call: setenv and unsetenv
+// put another pointer into its slot, move the entries or grow the array.
+struct ZoneMark {
+  char** environment = nullptr;
+  char** slot = nullptr;  // the entry of TZ, or null when TZ is not set
+  char* entry = nullptr;
+  char** end = nullptr;  // the slot that ends the environment
+
+  static ZoneMark now() {
+    ZoneMark mark;
+    mark.environment = environ;
+    char** e = environ;
+    for (; e && *e; ++e)
+      if (std::strncmp(*e, "TZ=", 3) == 0 && !mark.slot) {
+        mark.slot = e;
+        mark.entry = *e;
+      }
+    mark.end = e;
+    return mark;
+  }
+  bool unchanged() const {
+    return environ == environment && (!slot || *slot == entry) && (!end || *end == nullptr);
+  }
+};
+
 bool localTime(time_t when, struct tm& out) {
   constexpr time_t kWindow = 900;
   struct Window {
@@ -1328,17 +1354,15 @@ bool localTime(time_t when, struct tm& out) {
     long offset = 0;
     const char* zoneNames[2] = {nullptr, nullptr};
     long zoneOffset = 0;
-    bool zoneSet = false;  // TZ was set, to zoneText
-    std::string zoneText;
+    ZoneMark zone;
   };
   static Window window;
   const time_t start = when - ((when % kWindow) + kWindow) % kWindow;
   // A new zone (TZ changed, then tzset) may keep the names and the offset
-  // of the old one and only change its rules, so TZ itself is compared too.
-  const char* zone = std::getenv("TZ");
+  // of the old one and only change its rules, so TZ itself is watched too.
   const bool same = window.seen && window.start == start && window.zoneNames[0] == tzname[0] &&
                     window.zoneNames[1] == tzname[1] && window.zoneOffset == timezone &&
-                    window.zoneSet == (zone != nullptr) && (!zone || window.zoneText == zone);
+                    window.zone.unchanged();
   if (same && window.checked) {
     brokenDown(static_cast<long long>(when) + window.offset, out);
     return true;
@@ -1362,8 +1386,7 @@ bool localTime(time_t when, struct tm& out) {
   window.zoneNames[0] = tzname[0];
   window.zoneNames[1] = tzname[1];
   window.zoneOffset = timezone;
-  window.zoneSet = zone != nullptr;
-  if (zone) window.zoneText = zone;
+  window.zone = ZoneMark::now();
   return true;
 }
 
