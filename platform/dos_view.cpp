@@ -514,33 +514,6 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
-// A kept snapshot of the directory, unchanged since it was read, or a fresh
-// read. Only a kept one costs a stat to check; a directory seen for the
-// first time is simply read.
-SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
-  View& v = loaded();
-  const auto kept = std::find_if(v.recent.begin(), v.recent.end(), [&](const SnapshotPtr& s) {
-    return s->drive == drive && s->hostPath == hostPath;
-  });
-  if (kept != v.recent.end()) {
-    SnapshotPtr found = *kept;
-    v.recent.erase(kept);
-    struct stat st;
-    if (!host_directory::statPath(hostPath, st, true) || !S_ISDIR(st.st_mode)) return nullptr;
-    const struct stat& was = found->self;
-    if (was.st_dev == st.st_dev && was.st_ino == st.st_ino && sameTime(was.st_mtim, st.st_mtim) &&
-        sameTime(was.st_ctim, st.st_ctim)) {
-      v.recent.push_front(found);
-      return found;
-    }
-  }
-  SnapshotPtr fresh = readSnapshot(drive, hostPath);
-  if (!fresh) return nullptr;
-  v.recent.push_front(fresh);
-  if (v.recent.size() > kRecentSnapshots) v.recent.pop_back();
-  return fresh;
-}
-
 // The kept snapshot of a directory, without checking it against the disk;
 // it becomes the most recently used, as a search of it would make it.
 Snapshot* keptSnapshot(int drive, const std::string& hostPath) {
@@ -553,6 +526,28 @@ Snapshot* keptSnapshot(int drive, const std::string& hostPath) {
   recent.erase(kept);
   recent.push_front(found);
   return found.get();
+}
+
+// A kept snapshot of the directory, unchanged since it was read, or a fresh
+// read. Only a kept one costs a stat to check; a directory seen for the
+// first time is simply read.
+SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
+  View& v = loaded();
+  if (const Snapshot* kept = keptSnapshot(drive, hostPath)) {
+    struct stat st;
+    const bool isDirectory = host_directory::statPath(hostPath, st, true) && S_ISDIR(st.st_mode);
+    const struct stat& was = kept->self;
+    if (isDirectory && was.st_dev == st.st_dev && was.st_ino == st.st_ino &&
+        sameTime(was.st_mtim, st.st_mtim) && sameTime(was.st_ctim, st.st_ctim))
+      return v.recent.front();
+    v.recent.pop_front();
+    if (!isDirectory) return nullptr;
+  }
+  SnapshotPtr fresh = readSnapshot(drive, hostPath);
+  if (!fresh) return nullptr;
+  v.recent.push_front(fresh);
+  if (v.recent.size() > kRecentSnapshots) v.recent.pop_back();
+  return fresh;
 }
 
 // ---------------------------------------------------------------- paths

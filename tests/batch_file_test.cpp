@@ -19,6 +19,7 @@
 #include "platform/dos_services.h"
 #include "platform/dos_view.h"
 #include "platform/environment.h"
+#include "tests/support/batch_text.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/fixture_tree.h"
 
@@ -207,20 +208,7 @@ std::string expectedTrailer() {
          " Batch file ending.";
 }
 
-// The generation time of a written file, "MM/DD/YY at HH:MM:SS", or a text
-// that shows why it is missing.
-std::string generationTime(const std::string& file) {
-  const std::string lead = "REM This file generated on ";
-  const size_t at = file.find(lead);
-  if (at == std::string::npos) return "(no generation line)";
-  const std::string shape = "##/##/## at ##:##:##\r\n";
-  const std::string when = file.substr(at + lead.size(), shape.size());
-  if (when.size() != shape.size()) return "(cut off)";
-  for (size_t i = 0; i < shape.size(); ++i)
-    if (shape[i] == '#' ? !std::isdigit(static_cast<unsigned char>(when[i])) : when[i] != shape[i])
-      return "(malformed: " + when + ")";
-  return when.substr(0, when.size() - 2);
-}
+using testing_support::generationTime;
 
 // Each test writes into a fixture directory of its own, named through
 // QVELBATCH as a path on Z:, the host root.

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/batch_text.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/run_program.h"
 
@@ -24,20 +25,7 @@ bool exists(const std::string& hostPath) {
   return stat(hostPath.c_str(), &info) == 0;
 }
 
-// The generation time of a written file, "MM/DD/YY at HH:MM:SS", or a text
-// that shows why it is missing.
-std::string generationTime(const std::string& file) {
-  const std::string lead = "REM This file generated on ";
-  const size_t at = file.find(lead);
-  if (at == std::string::npos) return "(no generation line)";
-  const std::string shape = "##/##/## at ##:##:##\r\n";
-  const std::string when = file.substr(at + lead.size(), shape.size());
-  if (when.size() != shape.size()) return "(cut off)";
-  for (size_t i = 0; i < shape.size(); ++i)
-    if (shape[i] == '#' ? !std::isdigit(static_cast<unsigned char>(when[i])) : when[i] != shape[i])
-      return "(malformed: " + when + ")";
-  return when.substr(0, when.size() - 2);
-}
+using testing_support::generationTime;
 
 // The command lines of a batch file: what stands between the header's last
 // line and the trailer. Lines are given without their CR LF; a line that
