@@ -1,0 +1,37 @@
+// Small text rules that the file view and the lister both follow: DOS folds
+// only a-z when it compares or upper-cases names (a CP437 letter above 127
+// keeps its case), and "." and ".." are the two names every directory but a
+// drive's root holds. Pure functions, no system calls.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+namespace ascii {
+
+constexpr char upper(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
+
+inline void upperInPlace(char* text) {
+  for (; *text; ++text) *text = upper(*text);
+}
+
+inline void upperInPlace(std::string& text) {
+  for (char& c : text) c = upper(c);
+}
+
+inline std::string upperCopy(std::string_view text) {
+  std::string out(text);
+  upperInPlace(out);
+  return out;
+}
+
+inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i)
+    if (upper(a[i]) != upper(b[i])) return false;
+  return true;
+}
+
+inline bool isDotName(std::string_view name) { return name == "." || name == ".."; }
+
+}  // namespace ascii
