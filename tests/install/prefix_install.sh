@@ -54,16 +54,23 @@ fi
 
 # A prefix below a regular file cannot be made, not even by root.
 touch "$work/plain-file"
+# What an install leaves in the build tree: its manifest. Tests running at the
+# same time may write elsewhere in the tree, so only that is compared, and
+# nothing newer may carry an installed file's name.
 snapshot() {
-  (cd "$build_dir" && find . -path ./Testing -prune -o -print | sort
-   [ -f install_manifest.txt ] && md5sum install_manifest.txt) || true
+  if [ -f "$build_dir/install_manifest.txt" ]; then md5sum <"$build_dir/install_manifest.txt"; else echo none; fi
 }
 before=$(snapshot)
+touch "$work/marker"
 if cmake --install "$build_dir" --prefix "$work/plain-file/prefix" >"$work/bad.out" 2>&1; then
   fail "install into a prefix below a regular file succeeded"
 fi
 grep -q "CMake Error" "$work/bad.out" || fail "no CMake error for the bad prefix:"$'\n'"$(cat "$work/bad.out")"
-after=$(snapshot)
-[ "$before" = "$after" ] || fail "the failed install changed the build tree:"$'\n'"$(diff <(echo "$before") <(echo "$after"))"
+[ "$before" = "$(snapshot)" ] || fail "the failed install rewrote install_manifest.txt"
+names=()
+for p in "${programs[@]}"; do names+=(-o -name "$p" -o -name "$p.1"); done
+left=$(find "$build_dir" -newer "$work/marker" \( -name 'install_manifest*' "${names[@]}" \) -print)
+[ -z "$left" ] || fail "the failed install left files in the build tree:"$'\n'"$left"
+[ ! -e "$work/plain-file/prefix" ] || fail "the bad prefix was made"
 
 finish
