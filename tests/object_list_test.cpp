@@ -25,10 +25,10 @@ struct Keyed : CObjectBase {
   char tag;
 };
 
-int keyLess(const CObjectBase* existing, const CObjectBase* added) {
+int keyLess(const void*, const CObjectBase* existing, const CObjectBase* added) {
   return static_cast<const Keyed*>(existing)->key < static_cast<const Keyed*>(added)->key;
 }
-int keyLessOrEqual(const CObjectBase* existing, const CObjectBase* added) {
+int keyLessOrEqual(const void*, const CObjectBase* existing, const CObjectBase* added) {
   return static_cast<const Keyed*>(existing)->key <= static_cast<const Keyed*>(added)->key;
 }
 
@@ -190,11 +190,11 @@ std::vector<size_t> orderOf(const CObjectList& list, const std::vector<CObjectBa
   return order;
 }
 
-void expectSameOrder(CompareFn compare, const std::vector<CObjectBase*>& oneByOne,
+void expectSameOrder(CompareFn compare, const void* context, const std::vector<CObjectBase*>& oneByOne,
                      const std::vector<CObjectBase*>& onePass) {
   CObjectList inserted, built;
-  inserted.setCompare(compare);
-  built.setCompare(compare);
+  inserted.setCompare(compare, context);
+  built.setCompare(compare, context);
   for (CObjectBase* object : oneByOne) ASSERT_EQ(inserted.insertSorted(object, nullptr), 0);
   std::vector<CObjectBase*> objects = onePass;
   built.insertAllSorted(objects);
@@ -223,21 +223,21 @@ TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfEntries) {
          select_test::packed(1990 + static_cast<int>(random() % 3), 1, 1, 0, 0, (random() % 3) * 2)});
   }
 
-  COptions saved = gOptions;
   for (char key : {'N', 'S', 'D', 'E', 'G'}) {
     for (char direction : {'N', 'R'}) {
       SCOPED_TRACE(std::string("key ") + key + " direction " + direction);
-      gOptions.sortKey = key;
-      gOptions.sortDirection = direction;
+      COptions options;
+      setDefaultOptions(options);
+      options.sortKey = key;
+      options.sortDirection = direction;
       std::vector<CObjectBase*> first, second;
       for (const Shape& s : shapes) {
         first.push_back(new FakeEntry(s.name, s.attributes, s.size, s.time));
         second.push_back(new FakeEntry(s.name, s.attributes, s.size, s.time));
       }
-      expectSameOrder(compareEntries, first, second);
+      expectSameOrder(compareEntries, &options, first, second);
     }
   }
-  gOptions = saved;
 }
 
 TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfKeys) {
@@ -256,7 +256,7 @@ TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfKeys) {
         first.push_back(new Keyed(key, 'x'));
         second.push_back(new Keyed(key, 'x'));
       }
-      expectSameOrder(c.compare, first, second);
+      expectSameOrder(c.compare, nullptr, first, second);
     }
   }
   EXPECT_EQ(liveObjects, 0);

@@ -16,7 +16,7 @@ void CDirName::setName(const char* name) {
   name_[sizeof name_ - 1] = 0;
 }
 
-int compareDirNames(const CObjectBase* existing, const CObjectBase* added) {
+int compareDirNames(const void*, const CObjectBase* existing, const CObjectBase* added) {
   const auto* a = static_cast<const CDirName*>(existing);
   const auto* b = static_cast<const CDirName*>(added);
   // strcmp compares as unsigned characters: byte order, case counting.
@@ -85,7 +85,7 @@ void scanDirectory(const COptions& options, CDirListing& listing, const char* pa
   listing.fileBytes = 0;
   listing.dirBytes = 0;
   listing.longestName = 0;
-  listing.entries.setCompare(compareEntries);
+  listing.entries.setCompare(compareEntries, &options);
   listing.subdirs.setCompare(compareDirNames);
 
   const std::string searchSpec = std::string(path) + "*.*";
