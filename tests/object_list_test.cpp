@@ -148,22 +148,6 @@ TEST(ObjectList, OperationsGiveTheirOrders) {
   }
 }
 
-TEST(ObjectList, NodeAtCountsFromTheHeadAndFallsBackToTheTail) {
-  CObjectList list;
-  EXPECT_EQ(list.nodeAt(0), nullptr);
-  EXPECT_EQ(list.nodeAt(5), nullptr);
-  for (int key : {1, 2, 3}) list.insertSorted(new Keyed(key, 'x'), nullptr);
-  struct {
-    uint32_t index;
-    int key;
-  } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 3}, {1000, 3}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.index);
-    EXPECT_EQ(static_cast<Keyed*>(list.nodeAt(c.index)->object())->key, c.key);
-  }
-  list.clear();
-}
-
 TEST(ObjectList, ClearDeletesTheObjectsAndTheDestructorDoesNot) {
   CObjectList* list = new CObjectList;
   list->insertSorted(new Keyed(1, 'a'), nullptr);

@@ -24,14 +24,6 @@ void CObjectList::clear() {
   count_ = 0;
 }
 
-CListNode* CObjectList::nodeAt(uint32_t index) const {
-  uint32_t position = 0;
-  for (CListNode* node = head_; node != nullptr; node = node->next(), ++position) {
-    if (position == index) return node;
-  }
-  return tail_;
-}
-
 int CObjectList::insertSorted(CObjectBase* object, CListNode** node) {
   if (head_ == nullptr) return pushFront(object, node);
   CListNode* previous = nullptr;

@@ -46,7 +46,6 @@ class CObjectList : public CObjectBase {
   uint32_t count() const { return count_; }
 
   void clear();
-  CListNode* nodeAt(uint32_t index) const;
   // 0 when inserted; 1 when this very object is already in the list.
   int insertSorted(CObjectBase* object, CListNode** node);
   int pushFront(CObjectBase* object, CListNode** node);

@@ -23,7 +23,6 @@ static_assert(sizeof kErase - 1 == 79);
 }  // namespace
 
 void setPageLength(int rows) { pageRows = rows; }
-int pageLength() { return pageRows; }
 
 int waitForKey() {
   console::flush();

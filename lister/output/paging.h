@@ -3,7 +3,6 @@
 
 // The page length, read from the terminal once at start-up.
 void setPageLength(int rows);
-int pageLength();
 
 // Writes a line feed and stops at the prompt after every full page.
 void endLine();
