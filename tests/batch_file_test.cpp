@@ -14,6 +14,7 @@
 
 #include "lister/batch/batch.h"
 #include "lister/output/channel.h"
+#include "lister/output/paging.h"
 #include "lister/output/title.h"
 #include "platform/console.h"
 #include "platform/dos_services.h"
@@ -305,11 +306,12 @@ TEST_F(BatchFileTest, NothingListedLeavesNoFileAndFinishingTwiceWritesOneTrailer
 
 // What the calls print, with the channel in its redirect mode.
 std::string printedBy(const std::function<void()>& calls) {
-  setDefaultOptions(gOptions);
-  gOptions.redirectable = 'Y';
+  COptions plain;
+  setDefaultOptions(plain);
+  plain.redirectable = 'Y';
   resetChannelForTests();
+  selectOutput(plain);
   const std::string text = testing_support::captureStdout(calls);
-  setDefaultOptions(gOptions);
   resetChannelForTests();
   return text;
 }

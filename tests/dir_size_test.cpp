@@ -24,12 +24,9 @@ using testing_support::FixtureTree;
 
 class DirSizeTest : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = gOptions;
-    gOptions.subdirectories = 'N';
-  }
+  void SetUp() override { setDefaultOptions(gOptions); }
   void TearDown() override {
-    gOptions = saved_;
+    setDefaultOptions(gOptions);
     unsetenv("QVELDRIVES");
     dos::view::reload();
   }
@@ -37,11 +34,9 @@ class DirSizeTest : public testing::Test {
   void mapDrive(const FixtureTree& tree) {
     setenv("QVELDRIVES", ("C=" + tree.root()).c_str(), 1);
     dos::view::reload();
+    // The drive whose services the entry search chooses.
     std::snprintf(gOptions.driveSpec, sizeof gOptions.driveSpec, "C:");
   }
-
- private:
-  COptions saved_;
 };
 
 // The entry of name in the DOS directory parent ("C:\\...\\").
@@ -64,7 +59,7 @@ COSFile* entryOf(const std::string& parent, const std::string& name) {
 uint64_t sizeOf(const std::string& parent, const std::string& name) {
   COSFile* entry = entryOf(parent, name);
   if (!entry) return ~0ull;
-  entry->setDirectorySize(parent.c_str());
+  entry->setDirectorySize(parent.c_str(), InnerTotals::dropped);
   const uint64_t size = entry->fullSize();
   delete entry;
   return size;
@@ -132,12 +127,12 @@ TEST_F(DirSizeTest, SizesOfEntries) {
   COSFile* dot = findFirstEntry("C:\\SMALL\\*.*");
   ASSERT_NE(dot, nullptr);
   ASSERT_TRUE(dot->isDotDirectory());
-  EXPECT_TRUE(dot->setDirectorySize("C:\\SMALL\\"));
+  EXPECT_TRUE(dot->setDirectorySize("C:\\SMALL\\", InnerTotals::dropped));
   EXPECT_EQ(dot->fullSize(), 0u);
   delete dot;
   COSFile* file = entryOf("C:\\SMALL\\", "A.TXT");
   ASSERT_NE(file, nullptr);
-  EXPECT_FALSE(file->setDirectorySize("C:\\SMALL\\"));
+  EXPECT_FALSE(file->setDirectorySize("C:\\SMALL\\", InnerTotals::dropped));
   delete file;
   // A directory that is not there adds nothing.
   uint64_t total = 1;
@@ -203,11 +198,12 @@ TEST_F(DirSizeTest, PathsLongerThanDosAllows) {
 
 // Lists every directory the way the walk of /S /D does: each directory
 // entry gets its size in the listing of its parent, then the walk descends.
-void walk(const std::string& path, const std::string& root, std::map<std::string, uint64_t>& sizes) {
+void walk(const std::string& path, const std::string& root, InnerTotals inner,
+          std::map<std::string, uint64_t>& sizes) {
   const std::string searchSpec = path + "*.*";
   std::vector<std::string> below;
   for (COSFile* entry = findFirstEntry(searchSpec.c_str()); entry;) {
-    if (entry->setDirectorySize(path.c_str())) {
+    if (entry->setDirectorySize(path.c_str(), inner)) {
       sizes[path.substr(root.size()) + entry->shortName()] = entry->fullSize();
       if (!entry->isDotDirectory() && !entry->isLink()) below.push_back(entry->shortName());
     }
@@ -215,7 +211,7 @@ void walk(const std::string& path, const std::string& root, std::map<std::string
     delete entry;
     entry = next;
   }
-  for (const std::string& name : below) walk(path + name + "\\", root, sizes);
+  for (const std::string& name : below) walk(path + name + "\\", root, inner, sizes);
 }
 
 TEST_F(DirSizeTest, KeptTotalsGiveThePlainSizesReadingEachDirectoryOnce) {
@@ -227,11 +223,10 @@ TEST_F(DirSizeTest, KeptTotalsGiveThePlainSizesReadingEachDirectoryOnce) {
 
   std::map<std::string, uint64_t> plainSizes, keptSizes;
   const unsigned long beforePlain = tree_bytes::directoryReads();
-  walk("C:\\SMALL\\", "C:\\SMALL\\", plainSizes);
+  walk("C:\\SMALL\\", "C:\\SMALL\\", InnerTotals::dropped, plainSizes);
   const unsigned long plainReads = tree_bytes::directoryReads() - beforePlain;
-  gOptions.subdirectories = 'Y';
   const unsigned long beforeKept = tree_bytes::directoryReads();
-  walk("C:\\SMALL\\", "C:\\SMALL\\", keptSizes);
+  walk("C:\\SMALL\\", "C:\\SMALL\\", InnerTotals::kept, keptSizes);
   const unsigned long keptReads = tree_bytes::directoryReads() - beforeKept;
 
   EXPECT_EQ(keptSizes, plainSizes);

@@ -42,6 +42,7 @@ COSFile* advance(COSFile* entry, const char* searchSpec, bool keep) {
 // followed, so a link to a directory above cannot make the walk loop.
 void collect(const COptions& options, CDirListing& listing, const char* path, const char* searchSpec) {
   const bool walkTree = isOn(options.subdirectories);
+  const InnerTotals inner = walkTree ? InnerTotals::kept : InnerTotals::dropped;
   std::vector<CObjectBase*> names;
   std::vector<CObjectBase*> accepted;
   for (COSFile* entry = findFirstEntry(searchSpec); entry != nullptr;) {
@@ -56,7 +57,7 @@ void collect(const COptions& options, CDirListing& listing, const char* path, co
     }
     // The subtree size replaces the directory's own before the size filter
     // judges it.
-    if (isOn(options.dirSizes)) entry->setDirectorySize(path);
+    if (isOn(options.dirSizes)) entry->setDirectorySize(path, inner);
     if (!dateFilterMatches(options, *entry)) {
       entry = advance(entry, searchSpec, false);
       continue;

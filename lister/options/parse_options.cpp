@@ -248,13 +248,13 @@ bool parseSwitch(COptions& options, std::string token) {
 // The entry that the directory test found must not leave a long-name search
 // open. findFirstEntry chose its service from /WD and the listed drive, so
 // the same two facts tell which kind of entry came back.
-void endDirectoryTest(COSFile* entry) {
-  if (!isOn(gOptions.forceDosCalls) && longNameSupport(gOptions.driveSpec))
+void endDirectoryTest(const COptions& options, COSFile* entry) {
+  if (!isOn(options.forceDosCalls) && longNameSupport(options.driveSpec))
     static_cast<CVfatFile*>(entry)->closeSearch();
   delete entry;
 }
 
-bool namesDirectory(const char* absolutePath, const char* typed) {
+bool namesDirectory(const COptions& options, const char* absolutePath, const char* typed) {
   if (std::strpbrk(absolutePath, "*?")) return false;
   const size_t length = std::strlen(absolutePath);
   if (length > 0 && absolutePath[length - 1] == '\\') return true;
@@ -263,7 +263,7 @@ bool namesDirectory(const char* absolutePath, const char* typed) {
   COSFile* entry = findFirstEntry(absolutePath);
   if (!entry) return false;
   const bool directory = entry->isDirectory() != 0;
-  endDirectoryTest(entry);
+  endDirectoryTest(options, entry);
   return directory;
 }
 
@@ -440,7 +440,7 @@ bool setListPath(COptions& options, const char* path) {
   copyText(options.driveSpec, sizeof options.driveSpec, std::string(absolute, 2).c_str());
   upperCase(options.driveSpec);
 
-  if (namesDirectory(absolute, path)) {
+  if (namesDirectory(options, absolute, path)) {
     copyText(options.filePatterns, sizeof options.filePatterns, "*.*");
     const size_t length = std::strlen(absolute);
     std::snprintf(options.dirPath, sizeof options.dirPath, absolute[length - 1] == '\\' ? "%s" : "%s\\",
@@ -476,6 +476,8 @@ bool parseArgument(COptions& options, const char* token) {
 
 bool parseOptions(COptions& options, int argc, char** argv) {
   setDefaultOptions(options);
+  // Each report goes out in the mode of the arguments before it.
+  selectOutput(options);
 
   // Presets are split at blanks only: a double quote is an ordinary character.
   std::string presets;
@@ -487,7 +489,10 @@ bool parseOptions(COptions& options, int argc, char** argv) {
       size_t end = presets.find(' ', start);
       if (end == std::string::npos) end = presets.size();
       position = end;
-      if (parseArgument(options, presets.substr(start, end - start).c_str())) continue;
+      if (parseArgument(options, presets.substr(start, end - start).c_str())) {
+        selectOutput(options);
+        continue;
+      }
       setColor(11, false);
       endLine();
       printText("*** Environment variable QVELCMD has INVALID default options.  ***");
@@ -501,8 +506,10 @@ bool parseOptions(COptions& options, int argc, char** argv) {
     }
   }
 
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
     if (!parseArgument(options, environment::argument(argv[i]).c_str())) return false;
+    selectOutput(options);
+  }
 
   if (!isOn(options.caseSensitive)) {
     upperCase(options.excludePatterns);

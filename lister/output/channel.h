@@ -1,11 +1,13 @@
 // The output channel: every character the lister shows goes through
-// printText, every colour change through setColor. Three modes, decided on
-// every call from the options: redirect (/R, plain text on standard output),
-// ANSI (/N, colours as escape sequences on standard output) and screen
-// (the console, in colour).
+// printText, every colour change through setColor. Three modes, selected
+// from the options and held by the channel: redirect (/R, plain text on
+// standard output), ANSI (/N, colours as escape sequences on standard
+// output) and screen (the console, in colour).
 #pragma once
 
 #include <cstddef>
+
+#include "lister/options/options.h"
 
 // One shared formatting buffer; a formatted piece never exceeds it.
 constexpr size_t kFormatBufferSize = 300;
@@ -27,11 +29,14 @@ void initializeColors();
 // Clears the text screen; goes to the screen whatever the output mode.
 void clearTextScreen();
 
-// Where the text goes, from the options and whether there is a console at all.
+// Where the text goes, from /R and /N and whether there is a console at all.
 // Screen output without a console takes the plain form of redirect mode.
+// The mode selected is held until the next selection; before the first, the
+// channel takes the mode of the default options.
 enum class OutputMode { redirect, ansi, screen };
+void selectOutputMode(const COptions& options);
 OutputMode outputMode();
 
-// Forgets the ANSI codes sent and the recorded colours, as at program start
-// (for tests that run several sequences in one process).
+// Forgets the mode selected, the ANSI codes sent and the recorded colours, as
+// at program start (for tests that run several sequences in one process).
 void resetChannelForTests();

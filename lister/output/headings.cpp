@@ -39,14 +39,14 @@ void fillMask(const char* text, char* out, const char* mask, char placeholder) {
   *out = 0;
 }
 
-void printPathHeading(const char* path, const char* patterns) {
+void printPathHeading(const COptions& options, const char* path, const char* patterns) {
   setColor(displaySettings().borderColor, false);
   // Printed in pieces: a deep path with a long pattern list is longer than
   // the shared formatting buffer, and nothing of it may be cut.
   printText("Path: ");
   printText(path);
   printText(patterns);
-  if (isOn(gOptions.redirectable) || isOn(gOptions.noTimestamp)) return;
+  if (isOn(options.redirectable) || isOn(options.noTimestamp)) return;
 
   const clock_service::LocalTime now = clock_service::now();
   char stamp[40];
@@ -54,7 +54,7 @@ void printPathHeading(const char* path, const char* patterns) {
                 now.hour, now.minute, now.second);
   const long headingLength =
       6 + static_cast<long>(std::strlen(path)) + static_cast<long>(std::strlen(patterns));
-  const long n = lineWidth(gOptions) - static_cast<long>(std::strlen(stamp)) - headingLength;
+  const long n = lineWidth(options) - static_cast<long>(std::strlen(stamp)) - headingLength;
   // The timestamp ends at the line width, or starts the next line when the
   // heading leaves no room for it.
   if (n > 0)
@@ -103,8 +103,8 @@ void printFiltersLine(const COptions& options) {
   }
 }
 
-void printByteCount(uint64_t bytes) {
-  if (bytes <= 999999 || isOn(gOptions.fullSizes)) {
+void printByteCount(const COptions& options, uint64_t bytes) {
+  if (bytes <= 999999 || isOn(options.fullSizes)) {
     printNumber("%llu bytes", bytes);
     return;
   }
@@ -118,12 +118,12 @@ void printDirectoryTotals(const COptions& options, const CDirListing& listing) {
   setColor(settings.textColor, false);
   printText(" files totaling ");
   setColor(settings.sizeColor, false);
-  printByteCount(listing.fileBytes);
+  printByteCount(options, listing.fileBytes);
   setColor(settings.textColor, false);
   if (isOn(options.dirSizes)) {
     printText(" (W/Dirs total: ");
     setColor(settings.sizeColor, false);
-    printByteCount(listing.fileBytes + listing.dirBytes);
+    printByteCount(options, listing.fileBytes + listing.dirBytes);
     setColor(settings.textColor, false);
     printText(")");
   } else {
@@ -133,7 +133,7 @@ void printDirectoryTotals(const COptions& options, const CDirListing& listing) {
   endLine();
 }
 
-void printGrandTotals(const GrandTotals& totals) {
+void printGrandTotals(const COptions& options, const GrandTotals& totals) {
   const DisplaySettingsBlock& settings = displaySettings();
   endLine();
   setColor(settings.textColor, false);
@@ -144,7 +144,7 @@ void printGrandTotals(const GrandTotals& totals) {
   setColor(settings.textColor, false);
   printText(" file(s) consuming ");
   setColor(settings.sizeColor, false);
-  printByteCount(totals.bytes);
+  printByteCount(options, totals.bytes);
   setColor(settings.textColor, false);
   printText(" out of ");
   setColor(settings.sizeColor, false);
@@ -190,11 +190,11 @@ void printDriveSummary(const COptions& options) {
     printText("   (Invalid drive specified)");
   } else {
     setColor(settings.sizeColor, false);
-    printByteCount(space.freeBytes);
+    printByteCount(options, space.freeBytes);
     setColor(settings.textColor, false);
     printText(" free out of ");
     setColor(settings.sizeColor, false);
-    printByteCount(space.totalBytes);
+    printByteCount(options, space.totalBytes);
     setColor(settings.textColor, false);
     printText(" on Drive ");
     setColor(settings.sizeColor, false);

@@ -31,10 +31,10 @@ int nameVersionString() {
   return static_cast<int>(std::strlen(text));
 }
 
-void printTitleBanner() {
+void printTitleBanner(const COptions& options) {
   setColor(displaySettings().titleColor, false);
   const int nameLength = nameVersionString();
-  const int gap = lineWidth(gOptions) - static_cast<int>(sizeof kBannerNotice - 1) - nameLength;
+  const int gap = lineWidth(options) - static_cast<int>(sizeof kBannerNotice - 1) - nameLength;
   if (gap > 0) {
     char spaces[128];
     const int count = gap < static_cast<int>(sizeof spaces) ? gap : static_cast<int>(sizeof spaces) - 1;

@@ -1,9 +1,12 @@
 // Product name and version, and the title banner.
 #pragma once
 
+#include "lister/options/options.h"
+
 const char* productName();
 const char* productVersion();
 // Prints "name version" (with " (Custom)" in a customized block) in the
 // current colour and returns its length.
 int nameVersionString();
-void printTitleBanner();
+// The banner is as wide as the line of the fixed column count.
+void printTitleBanner(const COptions& options);

@@ -11,6 +11,7 @@
 #include "lister/output/headings.h"
 #include "lister/output/layout.h"
 #include "lister/output/paging.h"
+#include "lister/output/stop.h"
 #include "shared/display_settings.h"
 
 namespace {
@@ -22,8 +23,7 @@ constexpr int kOutOfMemoryColor = 12;
   endLine();
   printText("*** OUT OF MEMORY *** Failure in processDirs function");
   endLine();
-  setFailedExitStatus();
-  exitProgram();
+  stopRun(RunEnd::failure);
 }
 
 }  // namespace
@@ -34,15 +34,15 @@ void reportDirectory(const COptions& options, const CDirListing& listing, const 
     // A blank line between reports; for the first it ends the banner line.
     if (!isOn(options.minimumOutput)) endLine();
     if (isOn(options.makeBatch)) writeBatchEntries(options, listing, path);
-    printPathHeading(path, options.filePatterns);
+    printPathHeading(options, path, options.filePatterns);
     printFiltersLine(options);
-    printListingBody(options, listing);
+    printListingBody(options, settings, listing);
     printDirectoryTotals(options, listing);
     return;
   }
   if (!isOn(options.showEmptyDirs)) return;
   endLine();
-  printPathHeading(path, options.filePatterns);
+  printPathHeading(options, path, options.filePatterns);
   printFiltersLine(options);
   endLine();
   setColor(settings.directoryColor, false);
