@@ -13,9 +13,10 @@
 #include <vector>
 
 #include "lister/batch/batch.h"
+#include "lister/options/product.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
-#include "lister/output/title.h"
+#include "lister/output/walk.h"
 #include "platform/console.h"
 #include "platform/dos_services.h"
 #include "platform/dos_view.h"
@@ -336,7 +337,7 @@ TEST_F(BatchFileTest, FailedOpenIsReportedOnceAndNeverRetried) {
     ASSERT_TRUE(environment::get("QVELBATCH", dosName));
     COptions options = defaultOptions();
     Listing docs({new FakeEntry("A.TXT")});
-    EXPECT_EQ(printedBy([&] { writeBatchEntries(fresh, options, docs.listing, "C:\\DOCS\\"); }),
+    EXPECT_EQ(printedBy([&] { writeBatchListing(fresh, options, docs.listing, "C:\\DOCS\\"); }),
               "\n*** File Error ***\nUnable to open \"" + dosName +
                   "\" for output.\nVerify QVELBATCH environment variable refers to valid file name.\n\n");
     EXPECT_EQ(fresh.batchState, 'N');
@@ -346,7 +347,7 @@ TEST_F(BatchFileTest, FailedOpenIsReportedOnceAndNeverRetried) {
     // says nothing more.
     setBatchName(tree.path("LATER.BAT"));
     EXPECT_EQ(printedBy([&] {
-                writeBatchEntries(fresh, options, docs.listing, "C:\\DOCS\\SUB\\");
+                writeBatchListing(fresh, options, docs.listing, "C:\\DOCS\\SUB\\");
                 finishBatchFile(fresh);
               }),
               "");
@@ -366,7 +367,7 @@ TEST_F(BatchFileTest, FailedOpenOfTheDefaultNameHasNoHint) {
   COptions options = defaultOptions();
   Listing docs({new FakeEntry("A.TXT")});
   const std::string printed =
-      printedBy([&] { writeBatchEntries(state, options, docs.listing, "C:\\DOCS\\"); });
+      printedBy([&] { writeBatchListing(state, options, docs.listing, "C:\\DOCS\\"); });
   ASSERT_EQ(chdir(previous), 0);
   dos::view::reload();
   EXPECT_EQ(printed, "\n*** File Error ***\nUnable to open \"QVELTEMP.BAT\" for output.\n\n");

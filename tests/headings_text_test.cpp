@@ -12,6 +12,7 @@
 #include "lister/output/channel.h"
 #include "lister/output/headings.h"
 #include "lister/output/paging.h"
+#include "lister/select/filter_summary.h"
 #include "platform/console.h"
 #include "tests/support/capture_stdout.h"
 

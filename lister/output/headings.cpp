@@ -10,6 +10,7 @@
 #include "lister/output/channel.h"
 #include "lister/output/layout.h"
 #include "lister/output/paging.h"
+#include "lister/select/filter_summary.h"
 #include "platform/clock.h"
 #include "shared/display_settings.h"
 
@@ -24,20 +25,6 @@ void printNumber(const char* format, uint64_t value) {
 }
 
 }  // namespace
-
-void fillMask(const char* text, char* out, const char* mask, char placeholder) {
-  // A text shorter than the mask ends the result where it runs out, so
-  // nothing is read past it.
-  for (; *mask != 0; ++mask) {
-    if (*mask == placeholder) {
-      if (*text == 0) break;
-      *out++ = *text++;
-    } else {
-      *out++ = *mask;
-    }
-  }
-  *out = 0;
-}
 
 void printPathHeading(const COptions& options, const char* path, const char* patterns) {
   setColor(displaySettings().borderColor, false);
@@ -65,42 +52,29 @@ void printPathHeading(const COptions& options, const char* path, const char* pat
 }
 
 void printFiltersLine(const COptions& options) {
-  const bool namesLimited = !isOn(options.matchShortNames) || !isOn(options.matchLongNames);
-  if (options.attrFilter[0] == 0 && options.dateFilter[0] == 0 && options.sizeFilter[0] == 0 &&
-      options.excludePatterns[0] == 0 && !isOn(options.caseSensitive) && !namesLimited)
-    return;
+  const FilterSummary summary = describeFilters(options);
+  if (!summary.any) return;
   endLine();
   // The line keeps the heading's colour.
   printText("Filters: ");
-  if (options.attrFilter[0] != 0) {
-    printText("Attr[");
-    printText(options.attrFilter);
+  const struct {
+    const char* label;
+    const char* value;
+  } shown[] = {
+      {"Attr[", summary.attributes},
+      {"Date[", summary.date},
+      {"Size[", summary.size},
+      {"Excl[", summary.excluded},
+  };
+  for (const auto& item : shown) {
+    if (item.value[0] == 0) continue;
+    printText(item.label);
+    printText(item.value);
     printText("] ");
   }
-  if (options.dateFilter[0] != 0) {
-    const bool range = options.dateFilter[0] >= '0' && options.dateFilter[0] <= '9';
-    const char* mask = range ? "##-##-#####-##-##" : "## ##-##-##";
-    char shown[32];
-    fillMask(options.dateFilter, shown, mask, '#');
-    printText("Date[");
-    printText(shown);
-    printText("] ");
-  }
-  if (options.sizeFilter[0] != 0) {
-    printText("Size[");
-    printText(options.sizeFilter);
-    printText("] ");
-  }
-  if (options.excludePatterns[0] != 0) {
-    printText("Excl[");
-    printText(options.excludePatterns);
-    printText("] ");
-  }
-  if (isOn(options.caseSensitive)) printText("Case[On] ");
-  if (namesLimited) {
-    if (isOn(options.matchShortNames)) printText("Names[8.3 Only] ");
-    if (isOn(options.matchLongNames)) printText("Names[Long Only] ");
-  }
+  if (summary.caseSensitive) printText("Case[On] ");
+  if (summary.shortNamesOnly) printText("Names[8.3 Only] ");
+  if (summary.longNamesOnly) printText("Names[Long Only] ");
 }
 
 void printByteCount(const COptions& options, uint64_t bytes) {

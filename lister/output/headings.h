@@ -20,6 +20,3 @@ void printVolumeLabel(const COptions& options);
 // than eight characters with a '.' after the eighth, which is left out; a
 // label without one is followed by three blanks.
 void formatVolumeLabel(const char* dosLabel, char* out, size_t outSize);
-
-// Writes the mask, each '#' replaced by the next character of the text.
-void fillMask(const char* text, char* out, const char* mask, char placeholder);

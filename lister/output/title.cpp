@@ -1,10 +1,12 @@
-// The product's name and version, and the title banner at the top of a run.
+// The product's name and version as the title shows them, and the title
+// banner at the top of a run.
 #include "lister/output/title.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "lister/options/options.h"
+#include "lister/options/product.h"
 #include "lister/output/channel.h"
 #include "lister/output/layout.h"
 #include "lister/output/paging.h"
@@ -17,11 +19,6 @@ const char kBannerNotice[] = "A color directory lister for DOS";
 static_assert(sizeof kBannerNotice - 1 == 32);
 
 }  // namespace
-
-const char* productName() { return "Quivel Pro"; }
-
-// Four characters with a trailing blank: "%s %s" prints the blank too.
-const char* productVersion() { return "2.1 "; }
 
 int nameVersionString() {
   const bool customized = displaySettings().customizedMark == kCustomizedMarkValue;

@@ -1,10 +1,8 @@
-// Product name and version, and the title banner.
+// The product's name and version line, and the title banner.
 #pragma once
 
 #include "lister/options/options.h"
 
-const char* productName();
-const char* productVersion();
 // Prints "name version" (with " (Custom)" in a customized block) in the
 // current colour and returns its length.
 int nameVersionString();

@@ -17,6 +17,8 @@
 namespace {
 
 constexpr int kOutOfMemoryColor = 12;
+constexpr int kFileErrorColor = 12;
+constexpr int kFileErrorDetailColor = 14;
 
 [[noreturn]] void walkOutOfMemory() {
   setColor(kOutOfMemoryColor, false);
@@ -28,12 +30,34 @@ constexpr int kOutOfMemoryColor = 12;
 
 }  // namespace
 
+void reportBatchOpenFailure(const std::string& name) {
+  endLine();
+  setColor(kFileErrorColor, false);
+  printText("*** File Error ***");
+  endLine();
+  setColor(kFileErrorDetailColor, false);
+  printText("Unable to open \"");
+  printText(name.c_str());
+  printText("\" for output.");
+  endLine();
+  if (name != kDefaultBatchName) {
+    printText("Verify QVELBATCH environment variable refers to valid file name.");
+    endLine();
+  }
+  endLine();
+}
+
+void writeBatchListing(BatchFileState& state, const COptions& options, const CDirListing& listing,
+                       const char* path) {
+  if (!writeBatchEntries(state, options, listing, path)) reportBatchOpenFailure(batchFileName());
+}
+
 void reportDirectory(const COptions& options, const CDirListing& listing, const char* path) {
   const DisplaySettingsBlock& settings = displaySettings();
   if (listing.entryCount > 0) {
     // A blank line between reports; for the first it ends the banner line.
     if (!isOn(options.minimumOutput)) endLine();
-    if (isOn(options.makeBatch)) writeBatchEntries(options, listing, path);
+    if (isOn(options.makeBatch)) writeBatchListing(batchRunState(), options, listing, path);
     printPathHeading(options, path, options.filePatterns);
     printFiltersLine(options);
     printListingBody(options, settings, listing);

@@ -2,7 +2,9 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
+#include "lister/batch/batch.h"
 #include "lister/files/dir_listing.h"
 #include "lister/options/options.h"
 
@@ -15,3 +17,9 @@ struct GrandTotals {
 
 void processDirs(const COptions& options, const char* path, GrandTotals& totals);
 void reportDirectory(const COptions& options, const CDirListing& listing, const char* path);
+
+// Hands the listing to the batch writer; a batch file that cannot be opened
+// is reported here, once, since the writer prints nothing itself.
+void writeBatchListing(BatchFileState& state, const COptions& options, const CDirListing& listing,
+                       const char* path);
+void reportBatchOpenFailure(const std::string& name);
