@@ -156,11 +156,7 @@ void writeBatchFilters(std::string& text, const COptions& options) {
 }
 
 void writeBatchHeader(std::string& text, const COptions& options) {
-  const clock_service::LocalTime now = clock_service::now();
-  char date[16];
-  char time[16];
-  std::snprintf(date, sizeof date, "%02d/%02d/%02d", now.month, now.day, now.year % 100);
-  std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+  const TimeStamp now = timeStamp(clock_service::now());
 
   appendDosText(text, "@ECHO OFF\n");
   appendDosText(text, "REM *************************************************************\n");
@@ -182,7 +178,7 @@ void writeBatchHeader(std::string& text, const COptions& options) {
   appendDosText(text, "REM \n");
   appendDosText(text, "REM -------------------------------------------------------------\n");
   appendDosText(text, "REM \n");
-  appendFormatted(text, "REM This file generated on %s at %s\n", date, time);
+  appendFormatted(text, "REM This file generated on %s at %s\n", now.date, now.time);
   appendDosText(text, "REM *************************************************************\n\n");
   appendFormatted(text, "ECHO Running %s %s Batch file template...\n", productName(), productVersion());
   appendDosText(text, "BREAK ON\n");

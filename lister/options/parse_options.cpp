@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "lister/files/os_file.h"
 #include "lister/files/search.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
+#include "platform/ascii.h"
 #include "platform/dos_services.h"
 #include "platform/environment.h"
 #include "shared/display_settings.h"
@@ -31,16 +33,6 @@ const char kSizeTooBigMessage[] = "Size too big.  Maximum size is 4,294,967,295.
 const char kNonNumericMessage[] = "Number portion of size filter contains non-numeric input.";
 const char kExcludeTooLongMessage[] = "Exclusion list too long.  Limit is 256 characters.";
 const char kPathTooLongMessage[] = "Path too long.  Limit is 255 characters, also in 8.3 form.";
-
-void upperCase(char* text) {
-  for (; *text; ++text)
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-}
-
-void upperCase(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -149,7 +141,7 @@ bool parseSubdirectorySwitch(COptions& options, const std::string& token) {
 }
 
 bool parseSwitch(COptions& options, std::string token) {
-  if (token[1] != '!') upperCase(token);
+  if (token[1] != '!') ascii::upperInPlace(token);
   const char* text = token.c_str() + 2;
   const char suffix = token.size() > 2 ? token[2] : '\0';
   switch (token[1]) {
@@ -438,7 +430,7 @@ bool setListPath(COptions& options, const char* path) {
     return false;
   }
   copyText(options.driveSpec, sizeof options.driveSpec, std::string(absolute, 2).c_str());
-  upperCase(options.driveSpec);
+  ascii::upperInPlace(options.driveSpec);
 
   if (namesDirectory(options, absolute, path)) {
     copyText(options.filePatterns, sizeof options.filePatterns, "*.*");
@@ -454,7 +446,7 @@ bool setListPath(COptions& options, const char* path) {
     copyText(options.dirPath, sizeof options.dirPath,
              std::string(absolute, static_cast<size_t>(name - absolute)).c_str());
   }
-  upperCase(options.dirPath);
+  ascii::upperInPlace(options.dirPath);
 
   if (options.autoColumns == '?') options.autoColumns = longNameSupport(options.driveSpec) ? 'Y' : 'N';
   return true;
@@ -483,13 +475,9 @@ bool parseOptions(COptions& options, int argc, char** argv) {
   std::string presets;
   if (environment::get("QVELCMD", presets)) {
     size_t position = 0;
-    while (position < presets.size()) {
-      const size_t start = presets.find_first_not_of(' ', position);
-      if (start == std::string::npos) break;
-      size_t end = presets.find(' ', start);
-      if (end == std::string::npos) end = presets.size();
-      position = end;
-      if (parseArgument(options, presets.substr(start, end - start).c_str())) {
+    std::string_view token;
+    while (ascii::nextToken(presets, " ", position, token)) {
+      if (parseArgument(options, std::string(token).c_str())) {
         selectOutput(options);
         continue;
       }
@@ -512,8 +500,8 @@ bool parseOptions(COptions& options, int argc, char** argv) {
   }
 
   if (!isOn(options.caseSensitive)) {
-    upperCase(options.excludePatterns);
-    upperCase(options.filePatterns);
+    ascii::upperInPlace(options.excludePatterns);
+    ascii::upperInPlace(options.filePatterns);
   }
   if (options.driveSpec[0] == '\0' && !setListPath(options, "")) return false;
   return true;

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "lister/files/date_time.h"
 #include "lister/options/options.h"
 #include "lister/options/parse_options.h"
 #include "lister/options/program.h"
@@ -23,13 +24,9 @@ void runListing(const COptions& options) {
     // Redirected output carries the time of the run once, at its top, since
     // its path headings have none.
     if (isOn(options.redirectable) && !isOn(options.noTimestamp)) {
-      const clock_service::LocalTime now = clock_service::now();
-      char date[16];
-      char time[16];
-      snprintf(date, sizeof date, "%02d/%02d/%02d", now.month, now.day, now.year % 100);
-      snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+      const TimeStamp now = timeStamp(clock_service::now());
       endLine();
-      printFormatted("*** Output generated on %s at %s ***\n", date, time);
+      printFormatted("*** Output generated on %s at %s ***\n", now.date, now.time);
     }
     printText("\n");
     printTitleBanner(options);

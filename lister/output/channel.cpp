@@ -155,6 +155,17 @@ void printText(const char* text) {
   }
 }
 
+void printSpaces(int count) {
+  static const char kSpaces[] =
+      "                                                                                ";
+  constexpr int kChunk = sizeof kSpaces - 1;
+  while (count > 0) {
+    const int n = count < kChunk ? count : kChunk;
+    printText(kSpaces + (kChunk - n));
+    count -= n;
+  }
+}
+
 void printFormatted(const char* format, ...) {
   // Formatted apart first, so that a caller may pass the shared buffer itself
   // as an argument; a longer piece is cut at the buffer's size.

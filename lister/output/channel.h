@@ -18,6 +18,9 @@ void printText(const char* text);
 // Formats into the shared buffer (snprintf: never past its end) and prints.
 void printFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Writes count blanks (none for a count below 1).
+void printSpaces(int count);
+
 // background false sets the foreground, true the background.
 void setColor(int color, bool background);
 int currentForeground();

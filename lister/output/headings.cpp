@@ -16,10 +16,6 @@
 
 namespace {
 
-void printSpaces(int count) {
-  for (; count > 0; --count) printText(" ");
-}
-
 void printNumber(const char* format, uint64_t value) {
   printFormatted(format, static_cast<unsigned long long>(value));
 }
@@ -35,10 +31,9 @@ void printPathHeading(const COptions& options, const char* path, const char* pat
   printText(patterns);
   if (isOn(options.redirectable) || isOn(options.noTimestamp)) return;
 
-  const clock_service::LocalTime now = clock_service::now();
+  const TimeStamp now = timeStamp(clock_service::now());
   char stamp[40];
-  std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d %02d:%02d:%02d", now.month, now.day, now.year % 100,
-                now.hour, now.minute, now.second);
+  std::snprintf(stamp, sizeof stamp, "%s %s", now.date, now.time);
   const long headingLength =
       6 + static_cast<long>(std::strlen(path)) + static_cast<long>(std::strlen(patterns));
   const long n = lineWidth(options) - static_cast<long>(std::strlen(stamp)) - headingLength;

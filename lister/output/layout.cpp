@@ -21,6 +21,7 @@
 #include "lister/output/channel.h"
 #include "lister/output/display_colors.h"
 #include "lister/output/paging.h"
+#include "platform/ascii.h"
 #include "shared/display_settings.h"
 
 namespace {
@@ -77,17 +78,6 @@ Geometry geometry(const COptions& options, uint32_t longest) {
   return {pitch, columns * (pitch - 1), pad};
 }
 
-void printSpaces(int count) {
-  static const char kSpaces[] =
-      "                                                                                ";
-  constexpr int kChunk = sizeof kSpaces - 1;
-  while (count > 0) {
-    const int n = std::min(count, kChunk);
-    printText(kSpaces + (kChunk - n));
-    count -= n;
-  }
-}
-
 void printChar(uint16_t code) {
   const char text[2] = {static_cast<char>(code & 0xFF), 0};
   printText(text);
@@ -125,11 +115,6 @@ void splitShortName(const COSFile& entry, char* base, char* extension) {
   }
 }
 
-void toLowerAscii(char* text) {
-  for (; *text != 0; ++text)
-    if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text - 'A' + 'a');
-}
-
 // Prints the name field and answers its colour.
 int printNameField(const COptions& options, const DisplaySettingsBlock& settings, const COSFile& entry,
                    uint32_t longest) {
@@ -154,7 +139,7 @@ int printNameField(const COptions& options, const DisplaySettingsBlock& settings
     const int length = static_cast<int>(std::strlen(name));
     if (isOn(options.lowerCase)) {
       std::vector<char> lowered(name, name + length + 1);
-      toLowerAscii(lowered.data());
+      ascii::lowerInPlace(lowered.data());
       printText(lowered.data());
     } else {
       printText(name);
@@ -163,7 +148,7 @@ int printNameField(const COptions& options, const DisplaySettingsBlock& settings
     return color;
   }
   std::snprintf(formatBuffer, kFormatBufferSize, "%-8s %-3s", base, extension);
-  if (isOn(options.lowerCase)) toLowerAscii(formatBuffer);
+  if (isOn(options.lowerCase)) ascii::lowerInPlace(formatBuffer);
   printText(formatBuffer);
   return color;
 }

@@ -33,11 +33,7 @@ void printTitleBanner(const COptions& options) {
   const int nameLength = nameVersionString();
   const int gap = lineWidth(options) - static_cast<int>(sizeof kBannerNotice - 1) - nameLength;
   if (gap > 0) {
-    char spaces[128];
-    const int count = gap < static_cast<int>(sizeof spaces) ? gap : static_cast<int>(sizeof spaces) - 1;
-    std::memset(spaces, ' ', static_cast<size_t>(count));
-    spaces[count] = '\0';
-    printText(spaces);
+    printSpaces(gap);
   } else {
     endLine();
   }
