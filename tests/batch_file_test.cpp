@@ -166,49 +166,17 @@ TEST(BatchFilters, SectionShowsEachFilterInForce) {
   }
 }
 
-// The header as the file must begin, with the generation time given.
+// The product as the file names it.
+std::string product() { return std::string(productName()) + " " + productVersion(); }
+
+// The golden header of a file written with these options.
 std::string expectedHeader(const COptions& options, const std::string& filters, const std::string& when) {
-  const std::string product = std::string(productName()) + " " + productVersion();
-  return "@ECHO OFF\r\n"
-         "REM *************************************************************\r\n"
-         "REM        " +
-         product +
-         " Generated Batch File Template         \r\n"
-         "REM Each line below applies the template to one listed entry.\r\n"
-         "REM \r\n"
-         "REM Review the lines before running this file.\r\n"
-         "REM -------------------------------------------------------------\r\n"
-         "REM Generation criteria\r\n"
-         "REM \r\n"
-         "REM Path:\r\n"
-         "REM    " +
-         std::string(options.dirPath) + options.filePatterns + "\r\n" +
-         (isOn(options.subdirectories) ? "REM    Subdirectories searched.\r\n"
-                                       : "REM    Subdirectories NOT searched.\r\n") +
-         filters +
-         "REM Template Line:\r\n"
-         "REM    \"" +
-         options.batchTemplate +
-         "\"\r\n"
-         "REM \r\n"
-         "REM -------------------------------------------------------------\r\n"
-         "REM \r\n"
-         "REM This file generated on " +
-         when +
-         "\r\n"
-         "REM *************************************************************\r\n"
-         "\r\n"
-         "ECHO Running " +
-         product +
-         " Batch file template...\r\n"
-         "BREAK ON\r\n"
-         "@ECHO ON\r\n";
+  return testing_support::goldenBatchHeader({product(), std::string(options.dirPath) + options.filePatterns,
+                                             isOn(options.subdirectories), filters, options.batchTemplate,
+                                             when});
 }
 
-std::string expectedTrailer() {
-  return "@ECHO OFF\r\n\r\nECHO " + std::string(productName()) + " " + productVersion() +
-         " Batch file ending.";
-}
+std::string expectedTrailer() { return testing_support::goldenBatchTrailer(product()); }
 
 using testing_support::generationTime;
 

@@ -5,10 +5,10 @@
 // once. A plain recursion over the directory searches is the reference.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "lister/files/search.h"
@@ -17,6 +17,8 @@
 #include "platform/dos_view.h"
 #include "platform/tree_bytes.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/mapped_drive.h"
+#include "tests/support/ordinary_user.h"
 
 namespace {
 
@@ -26,17 +28,19 @@ class DirSizeTest : public testing::Test {
  protected:
   void SetUp() override { setDefaultOptions(gOptions); }
   void TearDown() override {
+    drives_.reset();
     setDefaultOptions(gOptions);
-    unsetenv("QVELDRIVES");
-    dos::view::reload();
   }
-  // Drive C: is the tree's root.
+  // Drive C: is the tree's root until the test ends.
   void mapDrive(const FixtureTree& tree) {
-    setenv("QVELDRIVES", ("C=" + tree.root()).c_str(), 1);
-    dos::view::reload();
+    drives_.reset();
+    drives_ = std::make_unique<testing_support::MappedDrives>("C=" + tree.root());
     // The drive whose services the entry search chooses.
     std::snprintf(gOptions.driveSpec, sizeof gOptions.driveSpec, "C:");
   }
+
+ private:
+  std::unique_ptr<testing_support::MappedDrives> drives_;
 };
 
 // The entry of name in the DOS directory parent ("C:\\...\\").
@@ -162,24 +166,17 @@ TEST_F(DirSizeTest, SameAsThePlainCountOverTheSearches) {
 }
 
 TEST_F(DirSizeTest, UnreadableDirectoryAddsNothing) {
-  FixtureTree tree;
+  FixtureTree tree(testing_support::FixtureReach::everyone);
   tree.file("top/open.txt", 10);
   tree.file("top/locked/secret.txt", 500);
   tree.setMode("top/locked", 0);
-  ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);  // the rest stays open to the user
   mapDrive(tree);
   // Root reads every directory; a user without the right cannot.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setuid(65534) != 0) _exit(2);
-    dos::view::reload();
-    _exit(sizeOf("C:\\", "TOP") == 10 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(testing_support::runAsOrdinaryUser([] {
+              dos::view::reload();
+              return sizeOf("C:\\", "TOP") == 10 ? 0 : 1;
+            }),
+            0);
   tree.setMode("top/locked", 0755);
 }
 
