@@ -34,4 +34,27 @@ inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 inline bool isDotName(std::string_view name) { return name == "." || name == ".."; }
 
+constexpr char lower(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
+
+inline void lowerInPlace(char* text) {
+  for (; *text; ++text) *text = lower(*text);
+}
+
+// The next piece of text between separators (any of the characters given),
+// from position on: empty pieces are skipped, token is set to the piece and
+// position moved past it. False when no piece is left.
+inline bool nextToken(std::string_view text, std::string_view separators, size_t& position,
+                      std::string_view& token) {
+  const size_t start = text.find_first_not_of(separators, position);
+  if (start == std::string_view::npos) {
+    position = text.size();
+    return false;
+  }
+  size_t end = text.find_first_of(separators, start);
+  if (end == std::string_view::npos) end = text.size();
+  token = text.substr(start, end - start);
+  position = end;
+  return true;
+}
+
 }  // namespace ascii

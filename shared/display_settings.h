@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 
+constexpr size_t kExtensionRowCount = 50;
+
 #pragma pack(push, 1)
 
 // One row of the extension-colour table (7 bytes, no padding).
@@ -30,7 +32,7 @@ struct DisplaySettingsBlock {
   uint16_t dateColor;
   uint16_t timeColor;
   uint16_t readOnlyBackground;
-  ExtensionColorEntry extensions[50];
+  ExtensionColorEntry extensions[kExtensionRowCount];
   char otherTag[6];  // "OTHER"
   uint16_t horizontalChar;
   uint16_t verticalChar;
@@ -67,7 +69,6 @@ static_assert(offsetof(DisplaySettingsBlock, endTag) == 419);
 
 constexpr size_t kDisplaySettingsBlockSize = sizeof(DisplaySettingsBlock);
 constexpr size_t kDisplaySettingsWindowSize = sizeof(DisplaySettingsImage);
-constexpr size_t kExtensionRowCount = 50;
 constexpr size_t kMarkerLength = 19;  // the marker without its NUL
 constexpr uint16_t kCustomizedMarkValue = 15;
 

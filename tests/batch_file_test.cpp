@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "lister/batch/batch.h"
+#include "lister/options/product.h"
 #include "lister/output/channel.h"
-#include "lister/output/title.h"
+#include "lister/output/paging.h"
+#include "lister/output/walk.h"
 #include "platform/console.h"
 #include "platform/dos_services.h"
 #include "platform/dos_view.h"
@@ -164,49 +166,17 @@ TEST(BatchFilters, SectionShowsEachFilterInForce) {
   }
 }
 
-// The header as the file must begin, with the generation time given.
+// The product as the file names it.
+std::string product() { return std::string(productName()) + " " + productVersion(); }
+
+// The golden header of a file written with these options.
 std::string expectedHeader(const COptions& options, const std::string& filters, const std::string& when) {
-  const std::string product = std::string(productName()) + " " + productVersion();
-  return "@ECHO OFF\r\n"
-         "REM *************************************************************\r\n"
-         "REM        " +
-         product +
-         " Generated Batch File Template         \r\n"
-         "REM Each line below applies the template to one listed entry.\r\n"
-         "REM \r\n"
-         "REM Review the lines before running this file.\r\n"
-         "REM -------------------------------------------------------------\r\n"
-         "REM Generation criteria\r\n"
-         "REM \r\n"
-         "REM Path:\r\n"
-         "REM    " +
-         std::string(options.dirPath) + options.filePatterns + "\r\n" +
-         (isOn(options.subdirectories) ? "REM    Subdirectories searched.\r\n"
-                                       : "REM    Subdirectories NOT searched.\r\n") +
-         filters +
-         "REM Template Line:\r\n"
-         "REM    \"" +
-         options.batchTemplate +
-         "\"\r\n"
-         "REM \r\n"
-         "REM -------------------------------------------------------------\r\n"
-         "REM \r\n"
-         "REM This file generated on " +
-         when +
-         "\r\n"
-         "REM *************************************************************\r\n"
-         "\r\n"
-         "ECHO Running " +
-         product +
-         " Batch file template...\r\n"
-         "BREAK ON\r\n"
-         "@ECHO ON\r\n";
+  return testing_support::goldenBatchHeader({product(), std::string(options.dirPath) + options.filePatterns,
+                                             isOn(options.subdirectories), filters, options.batchTemplate,
+                                             when});
 }
 
-std::string expectedTrailer() {
-  return "@ECHO OFF\r\n\r\nECHO " + std::string(productName()) + " " + productVersion() +
-         " Batch file ending.";
-}
+std::string expectedTrailer() { return testing_support::goldenBatchTrailer(product()); }
 
 using testing_support::generationTime;
 
@@ -305,11 +275,12 @@ TEST_F(BatchFileTest, NothingListedLeavesNoFileAndFinishingTwiceWritesOneTrailer
 
 // What the calls print, with the channel in its redirect mode.
 std::string printedBy(const std::function<void()>& calls) {
-  setDefaultOptions(gOptions);
-  gOptions.redirectable = 'Y';
+  COptions plain;
+  setDefaultOptions(plain);
+  plain.redirectable = 'Y';
   resetChannelForTests();
+  selectOutput(plain);
   const std::string text = testing_support::captureStdout(calls);
-  setDefaultOptions(gOptions);
   resetChannelForTests();
   return text;
 }
@@ -334,7 +305,7 @@ TEST_F(BatchFileTest, FailedOpenIsReportedOnceAndNeverRetried) {
     ASSERT_TRUE(environment::get("QVELBATCH", dosName));
     COptions options = defaultOptions();
     Listing docs({new FakeEntry("A.TXT")});
-    EXPECT_EQ(printedBy([&] { writeBatchEntries(fresh, options, docs.listing, "C:\\DOCS\\"); }),
+    EXPECT_EQ(printedBy([&] { writeBatchListing(fresh, options, docs.listing, "C:\\DOCS\\"); }),
               "\n*** File Error ***\nUnable to open \"" + dosName +
                   "\" for output.\nVerify QVELBATCH environment variable refers to valid file name.\n\n");
     EXPECT_EQ(fresh.batchState, 'N');
@@ -344,7 +315,7 @@ TEST_F(BatchFileTest, FailedOpenIsReportedOnceAndNeverRetried) {
     // says nothing more.
     setBatchName(tree.path("LATER.BAT"));
     EXPECT_EQ(printedBy([&] {
-                writeBatchEntries(fresh, options, docs.listing, "C:\\DOCS\\SUB\\");
+                writeBatchListing(fresh, options, docs.listing, "C:\\DOCS\\SUB\\");
                 finishBatchFile(fresh);
               }),
               "");
@@ -364,7 +335,7 @@ TEST_F(BatchFileTest, FailedOpenOfTheDefaultNameHasNoHint) {
   COptions options = defaultOptions();
   Listing docs({new FakeEntry("A.TXT")});
   const std::string printed =
-      printedBy([&] { writeBatchEntries(state, options, docs.listing, "C:\\DOCS\\"); });
+      printedBy([&] { writeBatchListing(state, options, docs.listing, "C:\\DOCS\\"); });
   ASSERT_EQ(chdir(previous), 0);
   dos::view::reload();
   EXPECT_EQ(printed, "\n*** File Error ***\nUnable to open \"QVELTEMP.BAT\" for output.\n\n");

@@ -5,10 +5,10 @@
 // once. A plain recursion over the directory searches is the reference.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <map>
+#include <memory>
 #include <string>
 
 #include "lister/files/search.h"
@@ -17,6 +17,8 @@
 #include "platform/dos_view.h"
 #include "platform/tree_bytes.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/mapped_drive.h"
+#include "tests/support/ordinary_user.h"
 
 namespace {
 
@@ -24,24 +26,21 @@ using testing_support::FixtureTree;
 
 class DirSizeTest : public testing::Test {
  protected:
-  void SetUp() override {
-    saved_ = gOptions;
-    gOptions.subdirectories = 'N';
-  }
+  void SetUp() override { setDefaultOptions(gOptions); }
   void TearDown() override {
-    gOptions = saved_;
-    unsetenv("QVELDRIVES");
-    dos::view::reload();
+    drives_.reset();
+    setDefaultOptions(gOptions);
   }
-  // Drive C: is the tree's root.
+  // Drive C: is the tree's root until the test ends.
   void mapDrive(const FixtureTree& tree) {
-    setenv("QVELDRIVES", ("C=" + tree.root()).c_str(), 1);
-    dos::view::reload();
+    drives_.reset();
+    drives_ = std::make_unique<testing_support::MappedDrives>("C=" + tree.root());
+    // The drive whose services the entry search chooses.
     std::snprintf(gOptions.driveSpec, sizeof gOptions.driveSpec, "C:");
   }
 
  private:
-  COptions saved_;
+  std::unique_ptr<testing_support::MappedDrives> drives_;
 };
 
 // The entry of name in the DOS directory parent ("C:\\...\\").
@@ -64,7 +63,7 @@ COSFile* entryOf(const std::string& parent, const std::string& name) {
 uint64_t sizeOf(const std::string& parent, const std::string& name) {
   COSFile* entry = entryOf(parent, name);
   if (!entry) return ~0ull;
-  entry->setDirectorySize(parent.c_str());
+  entry->setDirectorySize(parent.c_str(), InnerTotals::dropped);
   const uint64_t size = entry->fullSize();
   delete entry;
   return size;
@@ -132,12 +131,12 @@ TEST_F(DirSizeTest, SizesOfEntries) {
   COSFile* dot = findFirstEntry("C:\\SMALL\\*.*");
   ASSERT_NE(dot, nullptr);
   ASSERT_TRUE(dot->isDotDirectory());
-  EXPECT_TRUE(dot->setDirectorySize("C:\\SMALL\\"));
+  EXPECT_TRUE(dot->setDirectorySize("C:\\SMALL\\", InnerTotals::dropped));
   EXPECT_EQ(dot->fullSize(), 0u);
   delete dot;
   COSFile* file = entryOf("C:\\SMALL\\", "A.TXT");
   ASSERT_NE(file, nullptr);
-  EXPECT_FALSE(file->setDirectorySize("C:\\SMALL\\"));
+  EXPECT_FALSE(file->setDirectorySize("C:\\SMALL\\", InnerTotals::dropped));
   delete file;
   // A directory that is not there adds nothing.
   uint64_t total = 1;
@@ -167,24 +166,17 @@ TEST_F(DirSizeTest, SameAsThePlainCountOverTheSearches) {
 }
 
 TEST_F(DirSizeTest, UnreadableDirectoryAddsNothing) {
-  FixtureTree tree;
+  FixtureTree tree(testing_support::FixtureReach::everyone);
   tree.file("top/open.txt", 10);
   tree.file("top/locked/secret.txt", 500);
   tree.setMode("top/locked", 0);
-  ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);  // the rest stays open to the user
   mapDrive(tree);
   // Root reads every directory; a user without the right cannot.
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setuid(65534) != 0) _exit(2);
-    dos::view::reload();
-    _exit(sizeOf("C:\\", "TOP") == 10 ? 0 : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(testing_support::runAsOrdinaryUser([] {
+              dos::view::reload();
+              return sizeOf("C:\\", "TOP") == 10 ? 0 : 1;
+            }),
+            0);
   tree.setMode("top/locked", 0755);
 }
 
@@ -203,11 +195,12 @@ TEST_F(DirSizeTest, PathsLongerThanDosAllows) {
 
 // Lists every directory the way the walk of /S /D does: each directory
 // entry gets its size in the listing of its parent, then the walk descends.
-void walk(const std::string& path, const std::string& root, std::map<std::string, uint64_t>& sizes) {
+void walk(const std::string& path, const std::string& root, InnerTotals inner,
+          std::map<std::string, uint64_t>& sizes) {
   const std::string searchSpec = path + "*.*";
   std::vector<std::string> below;
   for (COSFile* entry = findFirstEntry(searchSpec.c_str()); entry;) {
-    if (entry->setDirectorySize(path.c_str())) {
+    if (entry->setDirectorySize(path.c_str(), inner)) {
       sizes[path.substr(root.size()) + entry->shortName()] = entry->fullSize();
       if (!entry->isDotDirectory() && !entry->isLink()) below.push_back(entry->shortName());
     }
@@ -215,7 +208,7 @@ void walk(const std::string& path, const std::string& root, std::map<std::string
     delete entry;
     entry = next;
   }
-  for (const std::string& name : below) walk(path + name + "\\", root, sizes);
+  for (const std::string& name : below) walk(path + name + "\\", root, inner, sizes);
 }
 
 TEST_F(DirSizeTest, KeptTotalsGiveThePlainSizesReadingEachDirectoryOnce) {
@@ -227,11 +220,10 @@ TEST_F(DirSizeTest, KeptTotalsGiveThePlainSizesReadingEachDirectoryOnce) {
 
   std::map<std::string, uint64_t> plainSizes, keptSizes;
   const unsigned long beforePlain = tree_bytes::directoryReads();
-  walk("C:\\SMALL\\", "C:\\SMALL\\", plainSizes);
+  walk("C:\\SMALL\\", "C:\\SMALL\\", InnerTotals::dropped, plainSizes);
   const unsigned long plainReads = tree_bytes::directoryReads() - beforePlain;
-  gOptions.subdirectories = 'Y';
   const unsigned long beforeKept = tree_bytes::directoryReads();
-  walk("C:\\SMALL\\", "C:\\SMALL\\", keptSizes);
+  walk("C:\\SMALL\\", "C:\\SMALL\\", InnerTotals::kept, keptSizes);
   const unsigned long keptReads = tree_bytes::directoryReads() - beforeKept;
 
   EXPECT_EQ(keptSizes, plainSizes);

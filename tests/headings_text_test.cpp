@@ -9,7 +9,10 @@
 #include <string>
 
 #include "lister/options/options.h"
+#include "lister/output/channel.h"
 #include "lister/output/headings.h"
+#include "lister/output/paging.h"
+#include "lister/select/filter_summary.h"
 #include "platform/console.h"
 #include "tests/support/capture_stdout.h"
 
@@ -33,11 +36,13 @@ std::string visible(const std::string& text) {
 class HeadingsText : public ::testing::Test {
  protected:
   void SetUp() override {
-    setDefaultOptions(gOptions);
-    gOptions.redirectable = 'Y';
-    gOptions.pauseOff = 'Y';
+    setDefaultOptions(options);
+    options.redirectable = 'Y';
+    options.pauseOff = 'Y';
+    selectOutput(options);
   }
-  void TearDown() override { setDefaultOptions(gOptions); }
+  void TearDown() override { resetChannelForTests(); }
+  COptions options;
 };
 
 TEST(FillMask, ReplacesEachPlaceholderInTurn) {
@@ -97,8 +102,8 @@ TEST_F(HeadingsText, ByteCountsInBytesOrMegabytes) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.bytes);
-    gOptions.fullSizes = c.fullSizes;
-    EXPECT_EQ(captureStdout([&] { printByteCount(c.bytes); }), c.expected);
+    options.fullSizes = c.fullSizes;
+    EXPECT_EQ(captureStdout([&] { printByteCount(options, c.bytes); }), c.expected);
   }
 }
 
@@ -117,15 +122,16 @@ TEST_F(HeadingsText, GrandTotalsSayDirectoryOnlyForExactlyOne) {
     totals.filesListed = 7;
     totals.directoriesScanned = c.directories;
     totals.bytes = 5000000000ULL;
-    EXPECT_EQ(captureStdout([&] { printGrandTotals(totals); }), c.expected);
+    EXPECT_EQ(captureStdout([&] { printGrandTotals(options, totals); }), c.expected);
   }
 }
 
 TEST_F(HeadingsText, TimestampEndsAtTheLineWidthOrStartsTheNextLine) {
   // ANSI mode keeps the timestamp that redirect mode leaves out.
-  gOptions.redirectable = 'N';
-  gOptions.ansiColors = 'Y';
-  const std::string shortHeading = visible(captureStdout([] { printPathHeading("C:\\", "*.*"); }));
+  options.redirectable = 'N';
+  options.ansiColors = 'Y';
+  selectOutput(options);
+  const std::string shortHeading = visible(captureStdout([&] { printPathHeading(options, "C:\\", "*.*"); }));
   ASSERT_EQ(shortHeading.rfind("Path: C:\\*.*", 0), 0u);
   EXPECT_EQ(shortHeading.size(), 79u) << shortHeading;
   // MM/DD/YY HH:MM:SS at the right end.
@@ -135,7 +141,8 @@ TEST_F(HeadingsText, TimestampEndsAtTheLineWidthOrStartsTheNextLine) {
   EXPECT_EQ(stamp[11], ':');
 
   const std::string path = "C:\\" + std::string(70, 'D') + "\\";
-  const std::string longHeading = visible(captureStdout([&] { printPathHeading(path.c_str(), "*.*"); }));
+  const std::string longHeading =
+      visible(captureStdout([&] { printPathHeading(options, path.c_str(), "*.*"); }));
   EXPECT_EQ(longHeading.substr(0, longHeading.find('\n')), "Path: " + path + "*.*");
   EXPECT_EQ(longHeading.size() - longHeading.find('\n') - 1, 17u) << longHeading;
 
@@ -148,14 +155,15 @@ TEST_F(HeadingsText, TimestampEndsAtTheLineWidthOrStartsTheNextLine) {
   for (const auto& b : boundary) {
     SCOPED_TRACE(b.directoryLetters);
     const std::string dir = "C:\\" + std::string(b.directoryLetters, 'D') + "\\";
-    const std::string heading = visible(captureStdout([&] { printPathHeading(dir.c_str(), "*.*"); }));
+    const std::string heading =
+        visible(captureStdout([&] { printPathHeading(options, dir.c_str(), "*.*"); }));
     const std::string text = "Path: " + dir + "*.*";
     ASSERT_EQ(heading.rfind(text, 0), 0u) << heading;
     EXPECT_EQ(heading.substr(text.size(), heading.size() - text.size() - 17), b.between) << heading;
   }
 
-  gOptions.noTimestamp = 'Y';
-  EXPECT_EQ(visible(captureStdout([] { printPathHeading("C:\\", "*.*"); })), "Path: C:\\*.*");
+  options.noTimestamp = 'Y';
+  EXPECT_EQ(visible(captureStdout([&] { printPathHeading(options, "C:\\", "*.*"); })), "Path: C:\\*.*");
 }
 
 TEST_F(HeadingsText, PathHeadingLongerThanTheFormatBufferIsNotCut) {
@@ -163,14 +171,14 @@ TEST_F(HeadingsText, PathHeadingLongerThanTheFormatBufferIsNotCut) {
   for (int level = 0; level < 60; ++level) path += "SUBDIR~1\\";
   const std::string patterns = "*.CPP,*.H,*.TXT";
   ASSERT_GT(path.size(), 300u);
-  EXPECT_EQ(captureStdout([&] { printPathHeading(path.c_str(), patterns.c_str()); }),
+  EXPECT_EQ(captureStdout([&] { printPathHeading(options, path.c_str(), patterns.c_str()); }),
             "Path: " + path + patterns);
 }
 
 TEST_F(HeadingsText, FiltersLineOnlyWhenASelectionIsInForce) {
-  EXPECT_EQ(captureStdout([] { printFiltersLine(gOptions); }), "");
-  gOptions.matchLongNames = 'N';
-  EXPECT_EQ(captureStdout([] { printFiltersLine(gOptions); }), "\nFilters: Names[8.3 Only] ");
+  EXPECT_EQ(captureStdout([&] { printFiltersLine(options); }), "");
+  options.matchLongNames = 'N';
+  EXPECT_EQ(captureStdout([&] { printFiltersLine(options); }), "\nFilters: Names[8.3 Only] ");
 }
 
 }  // namespace

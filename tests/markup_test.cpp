@@ -9,6 +9,7 @@
 
 #include "lister/options/options.h"
 #include "lister/output/channel.h"
+#include "lister/output/paging.h"
 #include "platform/console.h"
 #include "tests/support/capture_stdout.h"
 
@@ -27,10 +28,12 @@ std::string fg(int color) {
 }
 
 void useMode(char redirectable, char ansi) {
-  setDefaultOptions(gOptions);
-  gOptions.redirectable = redirectable;
-  gOptions.ansiColors = ansi;
-  gOptions.pauseOff = 'Y';
+  COptions options;
+  setDefaultOptions(options);
+  options.redirectable = redirectable;
+  options.ansiColors = ansi;
+  options.pauseOff = 'Y';
+  selectOutput(options);
   // A known background, whatever earlier tests of the process left behind.
   captured([] { setColor(0, true); });
 }

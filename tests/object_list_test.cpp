@@ -25,10 +25,10 @@ struct Keyed : CObjectBase {
   char tag;
 };
 
-int keyLess(const CObjectBase* existing, const CObjectBase* added) {
+int keyLess(const void*, const CObjectBase* existing, const CObjectBase* added) {
   return static_cast<const Keyed*>(existing)->key < static_cast<const Keyed*>(added)->key;
 }
-int keyLessOrEqual(const CObjectBase* existing, const CObjectBase* added) {
+int keyLessOrEqual(const void*, const CObjectBase* existing, const CObjectBase* added) {
   return static_cast<const Keyed*>(existing)->key <= static_cast<const Keyed*>(added)->key;
 }
 
@@ -148,22 +148,6 @@ TEST(ObjectList, OperationsGiveTheirOrders) {
   }
 }
 
-TEST(ObjectList, NodeAtCountsFromTheHeadAndFallsBackToTheTail) {
-  CObjectList list;
-  EXPECT_EQ(list.nodeAt(0), nullptr);
-  EXPECT_EQ(list.nodeAt(5), nullptr);
-  for (int key : {1, 2, 3}) list.insertSorted(new Keyed(key, 'x'), nullptr);
-  struct {
-    uint32_t index;
-    int key;
-  } cases[] = {{0, 1}, {1, 2}, {2, 3}, {3, 3}, {1000, 3}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.index);
-    EXPECT_EQ(static_cast<Keyed*>(list.nodeAt(c.index)->object())->key, c.key);
-  }
-  list.clear();
-}
-
 TEST(ObjectList, ClearDeletesTheObjectsAndTheDestructorDoesNot) {
   CObjectList* list = new CObjectList;
   list->insertSorted(new Keyed(1, 'a'), nullptr);
@@ -190,11 +174,11 @@ std::vector<size_t> orderOf(const CObjectList& list, const std::vector<CObjectBa
   return order;
 }
 
-void expectSameOrder(CompareFn compare, const std::vector<CObjectBase*>& oneByOne,
+void expectSameOrder(CompareFn compare, const void* context, const std::vector<CObjectBase*>& oneByOne,
                      const std::vector<CObjectBase*>& onePass) {
   CObjectList inserted, built;
-  inserted.setCompare(compare);
-  built.setCompare(compare);
+  inserted.setCompare(compare, context);
+  built.setCompare(compare, context);
   for (CObjectBase* object : oneByOne) ASSERT_EQ(inserted.insertSorted(object, nullptr), 0);
   std::vector<CObjectBase*> objects = onePass;
   built.insertAllSorted(objects);
@@ -223,21 +207,21 @@ TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfEntries) {
          select_test::packed(1990 + static_cast<int>(random() % 3), 1, 1, 0, 0, (random() % 3) * 2)});
   }
 
-  COptions saved = gOptions;
   for (char key : {'N', 'S', 'D', 'E', 'G'}) {
     for (char direction : {'N', 'R'}) {
       SCOPED_TRACE(std::string("key ") + key + " direction " + direction);
-      gOptions.sortKey = key;
-      gOptions.sortDirection = direction;
+      COptions options;
+      setDefaultOptions(options);
+      options.sortKey = key;
+      options.sortDirection = direction;
       std::vector<CObjectBase*> first, second;
       for (const Shape& s : shapes) {
         first.push_back(new FakeEntry(s.name, s.attributes, s.size, s.time));
         second.push_back(new FakeEntry(s.name, s.attributes, s.size, s.time));
       }
-      expectSameOrder(compareEntries, first, second);
+      expectSameOrder(compareEntries, &options, first, second);
     }
   }
-  gOptions = saved;
 }
 
 TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfKeys) {
@@ -256,7 +240,7 @@ TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfKeys) {
         first.push_back(new Keyed(key, 'x'));
         second.push_back(new Keyed(key, 'x'));
       }
-      expectSameOrder(c.compare, first, second);
+      expectSameOrder(c.compare, nullptr, first, second);
     }
   }
   EXPECT_EQ(liveObjects, 0);

@@ -12,6 +12,7 @@
 
 #include "lister/options/options.h"
 #include "lister/options/parse_options.h"
+#include "lister/output/paging.h"
 #include "platform/console.h"
 #include "tests/support/capture_stdout.h"
 
@@ -27,6 +28,14 @@ std::string report(const std::string& offending, const std::string& message) {
 template <class F>
 std::string captured(F&& action) {
   return testing_support::captureStdout(action);
+}
+
+// The channel in redirect mode, whatever record a case parses into.
+void plainOutput() {
+  COptions plain;
+  setDefaultOptions(plain);
+  plain.redirectable = 'Y';
+  selectOutput(plain);
 }
 
 void set(char* field, size_t size, const char* text) { std::snprintf(field, size, "%s", text); }
@@ -328,38 +337,38 @@ const SwitchCase kSwitchCases[] = {
 TEST(ParseArgument, EverySwitchAndEveryMessage) {
   for (const SwitchCase& c : kSwitchCases) {
     SCOPED_TRACE(c.token);
-    setDefaultOptions(gOptions);
-    gOptions.redirectable = 'Y';
-    if (c.before) c.before(gOptions);
-    COptions expected = gOptions;
+    plainOutput();
+    COptions options;
+    setDefaultOptions(options);
+    options.redirectable = 'Y';
+    if (c.before) c.before(options);
+    COptions expected = options;
     c.change(expected);
 
     bool accepted = false;
-    const std::string out = captured([&] { accepted = parseArgument(gOptions, c.token); });
+    const std::string out = captured([&] { accepted = parseArgument(options, c.token); });
 
     EXPECT_EQ(accepted, c.message == nullptr);
     EXPECT_EQ(out, c.message ? report(c.offending, c.message) : "");
-    EXPECT_EQ(describe(gOptions), describe(expected));
+    EXPECT_EQ(describe(options), describe(expected));
   }
 }
 
 TEST(ParseArgument, OnOffSwitches) {
   for (const FlagCase& c : kFlagCases) {
     SCOPED_TRACE(c.token);
-    setDefaultOptions(gOptions);
-    gOptions.*c.field = c.value == 'Y' ? 'N' : 'Y';
-    COptions expected = gOptions;
-    const char channelMode = gOptions.redirectable;
-    gOptions.redirectable = 'Y';
-    expected.redirectable = 'Y';
-    if (c.field == &COptions::redirectable) gOptions.redirectable = expected.redirectable = channelMode;
+    plainOutput();
+    COptions options;
+    setDefaultOptions(options);
+    options.*c.field = c.value == 'Y' ? 'N' : 'Y';
+    COptions expected = options;
     expected.*c.field = c.value;
 
     bool accepted = false;
-    const std::string out = captured([&] { accepted = parseArgument(gOptions, c.token); });
+    const std::string out = captured([&] { accepted = parseArgument(options, c.token); });
     EXPECT_TRUE(accepted);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(describe(gOptions), describe(expected));
+    EXPECT_EQ(describe(options), describe(expected));
   }
 }
 
@@ -372,17 +381,18 @@ TEST(ParseArgument, TextsLongerThanTheirFieldsAreRefusedWhole) {
   } cases[] = {{"/!" + fitting, true}, {"/!" + longList, false}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.token.size());
-    setDefaultOptions(gOptions);
-    gOptions.redirectable = 'Y';
+    plainOutput();
+    COptions options;
+    setDefaultOptions(options);
     bool accepted = false;
-    const std::string out = captured([&] { accepted = parseArgument(gOptions, c.token.c_str()); });
+    const std::string out = captured([&] { accepted = parseArgument(options, c.token.c_str()); });
     EXPECT_EQ(accepted, c.accepted);
     if (c.accepted) {
       EXPECT_EQ(out, "");
-      EXPECT_EQ(gOptions.excludePatterns, c.token.substr(2));
+      EXPECT_EQ(options.excludePatterns, c.token.substr(2));
     } else {
       EXPECT_EQ(out, report(c.token.substr(2), "Exclusion list too long.  Limit is 256 characters."));
-      EXPECT_STREQ(gOptions.excludePatterns, "");
+      EXPECT_STREQ(options.excludePatterns, "");
     }
   }
 }

@@ -9,6 +9,7 @@
 #include "lister/options/options.h"
 #include "lister/options/parse_options.h"
 #include "lister/options/screens.h"
+#include "lister/output/paging.h"
 #include "lister/output/title.h"
 #include "platform/console.h"
 #include "shared/display_settings.h"
@@ -33,10 +34,14 @@ std::vector<std::string> lines(const std::string& text) {
   return result;
 }
 
-void plainRecord(const char* columnSwitch = nullptr) {
-  setDefaultOptions(gOptions);
-  gOptions.redirectable = 'Y';
-  if (columnSwitch) parseArgument(gOptions, columnSwitch);
+// A record of the defaults in redirect mode, with the channel following it.
+COptions plainRecord(const char* columnSwitch = nullptr) {
+  COptions options;
+  setDefaultOptions(options);
+  options.redirectable = 'Y';
+  selectOutput(options);
+  if (columnSwitch) parseArgument(options, columnSwitch);
+  return options;
 }
 
 const std::string kName = "Quivel Pro 2.1 ";
@@ -49,8 +54,8 @@ TEST(TitleBanner, NoticeEndsAtTheLineWidth) {
   } cases[] = {{"/0", 79}, {"/1", 79}, {"/2", 79}, {"/3", 74}, {"/4", 79}, {"/6", 77}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.columnSwitch);
-    plainRecord(c.columnSwitch);
-    const std::string banner = captured([] { printTitleBanner(); });
+    const COptions options = plainRecord(c.columnSwitch);
+    const std::string banner = captured([&] { printTitleBanner(options); });
     EXPECT_EQ(banner.size(), static_cast<size_t>(c.width));
     EXPECT_EQ(banner.rfind(kName, 0), 0u);
     const std::string notice = banner.substr(banner.find_last_of(' ', banner.size() - 33) + 1);
@@ -67,12 +72,12 @@ TEST(TitleBanner, CustomMarkOnlyWhenTheBlockSaysFifteen) {
   const uint16_t builtIn = displaySettingsImage.block.customizedMark;
   for (const Case& c : cases) {
     SCOPED_TRACE(c.mark);
-    plainRecord();
+    const COptions options = plainRecord();
     displaySettingsImage.block.customizedMark = c.mark;
     int length = 0;
     EXPECT_EQ(captured([&] { length = nameVersionString(); }), c.text);
     EXPECT_EQ(length, static_cast<int>(c.text.size()));
-    const std::string banner = captured([] { printTitleBanner(); });
+    const std::string banner = captured([&] { printTitleBanner(options); });
     EXPECT_EQ(banner.size(), 79u);
     EXPECT_EQ(banner.rfind(c.text + " ", 0), 0u);
   }
@@ -82,7 +87,7 @@ TEST(TitleBanner, CustomMarkOnlyWhenTheBlockSaysFifteen) {
 TEST(Screens, FrameThenLinesEachEnded) {
   struct Case {
     const char* name;
-    void (*show)();
+    void (*show)(const COptions&);
     std::vector<std::pair<size_t, std::string>> expectedLines;  // after the frame: index and text
     size_t lineCount;                                           // lines of the screen after the frame
     bool endsWithLineEnd;
@@ -110,8 +115,8 @@ TEST(Screens, FrameThenLinesEachEnded) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    plainRecord();
-    const std::vector<std::string> shown = lines(captured(c.show));
+    const COptions options = plainRecord();
+    const std::vector<std::string> shown = lines(captured([&] { c.show(options); }));
     ASSERT_GE(shown.size(), 4u);
     EXPECT_EQ(shown[0], "");
     EXPECT_EQ(shown[1].rfind(kName, 0), 0u);
@@ -134,8 +139,8 @@ TEST(Screens, FrameThenLinesEachEnded) {
 }
 
 TEST(Screens, HelpLinesThatCarryQuotesBackslashesAndTrailingBlanks) {
-  plainRecord();
-  const std::string help = captured(showHelpScreen);
+  const COptions options = plainRecord();
+  const std::string help = captured([&] { showHelpScreen(options); });
   const char* expected[] = {
       " QVEL C:\\FOO\\*.C show all *.C files in C:\\FOO\n",
       "\n /B[\"template\"] Generate [B]atch command file (default is QVELTEMP.BAT).\n",

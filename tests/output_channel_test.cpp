@@ -20,15 +20,16 @@ using testing_support::captureStdout;
 class OutputChannel : public ::testing::Test {
  protected:
   void SetUp() override {
-    setDefaultOptions(gOptions);
+    setDefaultOptions(options);
     resetChannelForTests();
     savedBlock = displaySettingsImage.block;
   }
   void TearDown() override {
     displaySettingsImage.block = savedBlock;
-    setDefaultOptions(gOptions);
     resetChannelForTests();
   }
+  // The modes each case selects.
+  COptions options;
   DisplaySettingsBlock savedBlock;
 };
 
@@ -60,7 +61,8 @@ TEST_F(OutputChannel, AnsiSequencesFromTheInitialState) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     resetChannelForTests();
-    gOptions.ansiColors = 'Y';
+    options.ansiColors = 'Y';
+    selectOutputMode(options);
     EXPECT_EQ(captureStdout([&] {
                 for (const ColorCall& call : c.calls) setColor(call.color, call.background);
               }),
@@ -70,12 +72,14 @@ TEST_F(OutputChannel, AnsiSequencesFromTheInitialState) {
 
 TEST_F(OutputChannel, AnsiStartingForegroundFollowsTheBlock) {
   displaySettingsImage.block.defaultFileColor = 12;
-  gOptions.ansiColors = 'Y';
+  options.ansiColors = 'Y';
+  selectOutputMode(options);
   EXPECT_EQ(captureStdout([] { setColor(1, true); }), "\x1b[0;44;31m");
 }
 
 TEST_F(OutputChannel, AnsiColourChangeLeavesTheSharedBufferAlone) {
-  gOptions.ansiColors = 'Y';
+  options.ansiColors = 'Y';
+  selectOutputMode(options);
   snprintf(formatBuffer, kFormatBufferSize, "%s", "NAME.TXT");
   EXPECT_EQ(captureStdout([] {
               setColor(14, false);
@@ -85,13 +89,15 @@ TEST_F(OutputChannel, AnsiColourChangeLeavesTheSharedBufferAlone) {
 }
 
 TEST_F(OutputChannel, AnsiTextIsUtf8AndOtherwiseUnchanged) {
-  gOptions.ansiColors = 'Y';
+  options.ansiColors = 'Y';
+  selectOutputMode(options);
   EXPECT_EQ(captureStdout([] { printText("A\xCD\xB3\x82 100% %s\n"); }), "A\u2550\u2502\u00e9 100% %s\n");
 }
 
 TEST_F(OutputChannel, RedirectWinsOverAnsiAndSendsNoColour) {
-  gOptions.redirectable = 'Y';
-  gOptions.ansiColors = 'Y';
+  options.redirectable = 'Y';
+  options.ansiColors = 'Y';
+  selectOutputMode(options);
   EXPECT_EQ(outputMode(), OutputMode::redirect);
   EXPECT_EQ(captureStdout([] {
               setColor(14, false);
@@ -124,7 +130,8 @@ TEST_F(OutputChannel, RedirectTranslatesHighCharacters) {
     block.verticalChar = c.vertical;
     block.topJunctionChar = c.top;
     block.bottomJunctionChar = c.bottom;
-    gOptions.redirectable = 'Y';
+    options.redirectable = 'Y';
+    selectOutputMode(options);
     EXPECT_EQ(captureStdout([&] { printText(c.text); }), c.expected);
   }
 }
@@ -132,7 +139,8 @@ TEST_F(OutputChannel, RedirectTranslatesHighCharacters) {
 TEST_F(OutputChannel, CurrentColoursStartAsTheScreenReportsAndFollowSetColor) {
   EXPECT_EQ(currentForeground(), console::startForeground());
   EXPECT_EQ(currentBackground(), console::startBackground());
-  gOptions.redirectable = 'Y';
+  options.redirectable = 'Y';
+  selectOutputMode(options);
   setColor(3, true);
   EXPECT_EQ(currentBackground(), 3);
   EXPECT_EQ(currentForeground(), console::startForeground());
@@ -142,7 +150,8 @@ TEST_F(OutputChannel, CurrentColoursStartAsTheScreenReportsAndFollowSetColor) {
 }
 
 TEST_F(OutputChannel, FormattedPiecesAreCutAtTheSharedBuffer) {
-  gOptions.redirectable = 'Y';
+  options.redirectable = 'Y';
+  selectOutputMode(options);
   const std::string longText(1000, 'x');
   EXPECT_EQ(captureStdout([&] { printFormatted("%s|%d", longText.c_str(), 5); }),
             std::string(kFormatBufferSize - 1, 'x'));
@@ -156,7 +165,8 @@ TEST_F(OutputChannel, FormattedPiecesAreCutAtTheSharedBuffer) {
 
 TEST_F(OutputChannel, LongTextPrintsWhole) {
   // printText has no limit of its own: long pieces go out in full.
-  gOptions.redirectable = 'Y';
+  options.redirectable = 'Y';
+  selectOutputMode(options);
   std::string text;
   for (int i = 0; i < 20000; ++i) text += static_cast<char>(i % 2 ? '\xCD' : 'a');
   std::string expected;
@@ -174,8 +184,9 @@ TEST_F(OutputChannel, LongTextPrintsWhole) {
       EXPECT_EQ(captureStdout([&] { printText(mixed.c_str()); }), plain);
     }
   }
-  gOptions.redirectable = 'N';
-  gOptions.ansiColors = 'Y';
+  options.redirectable = 'N';
+  options.ansiColors = 'Y';
+  selectOutputMode(options);
   const std::string utf8 = captureStdout([&] { printText(text.c_str()); });
   EXPECT_EQ(utf8.size(), 10000u + 10000u * 3);
 }

@@ -6,6 +6,7 @@
 #include "lister/options/options.h"
 #include "lister/output/channel.h"
 #include "lister/output/display_colors.h"
+#include "lister/output/paging.h"
 #include "shared/display_settings.h"
 
 namespace {
@@ -16,6 +17,15 @@ void setRow(DisplaySettingsBlock& block, size_t row, const char* extension, uint
   std::memcpy(block.extensions[row].extension, extension, std::strlen(extension));
   block.extensions[row].color = color;
   block.extensions[row].extendedOnly = extendedOnly;
+}
+
+// The defaults in redirect mode, the channel following them.
+COptions plainOptions() {
+  COptions options;
+  setDefaultOptions(options);
+  options.redirectable = 'Y';
+  selectOutput(options);
+  return options;
 }
 
 TEST(ExtensionColor, FirstUsableMatchingRow) {
@@ -56,25 +66,23 @@ TEST(ExtensionColor, FirstUsableMatchingRow) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    setDefaultOptions(gOptions);
-    gOptions.redirectable = 'Y';
-    gOptions.extendedColors = c.extended;
+    COptions options = plainOptions();
+    options.extendedColors = c.extended;
     setColor(0, false);
-    EXPECT_EQ(lookupExtensionColor(*c.block, c.extension), c.expected);
+    EXPECT_EQ(lookupExtensionColor(*c.block, options, c.extension), c.expected);
     EXPECT_EQ(currentForeground(), c.expected);
   }
-  setDefaultOptions(gOptions);
+  resetChannelForTests();
 }
 
 TEST(ExtensionColor, TheLiveBlockIsReadInPlace) {
-  setDefaultOptions(gOptions);
-  gOptions.redirectable = 'Y';
+  const COptions options = plainOptions();
   const uint16_t saved = displaySettingsImage.block.extensions[0].color;
   displaySettingsImage.block.extensions[0].color = 3;
-  EXPECT_EQ(lookupExtensionColor("EXE"), 3);
+  EXPECT_EQ(lookupExtensionColor(displaySettings(), options, "EXE"), 3);
   displaySettingsImage.block.extensions[0].color = saved;
-  EXPECT_EQ(lookupExtensionColor("EXE"), 10);
-  setDefaultOptions(gOptions);
+  EXPECT_EQ(lookupExtensionColor(displaySettings(), options, "EXE"), 10);
+  resetChannelForTests();
 }
 
 }  // namespace

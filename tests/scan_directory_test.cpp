@@ -182,7 +182,7 @@ TEST_F(Scan, EntryOrderIsThatOfOneByOneInsertion) {
 
     // The same entries inserted one at a time, in the order of the search.
     CObjectList oneByOne;
-    oneByOne.setCompare(compareEntries);
+    oneByOne.setCompare(compareEntries, &gOptions);
     const std::string searchSpec = dosPath(tree) + "*.*";
     for (COSFile* entry = findFirstEntry(searchSpec.c_str()); entry != nullptr;) {
       COSFile* next = entry->findNext(searchSpec.c_str());

@@ -11,6 +11,7 @@
 
 #include "lister/options/options.h"
 #include "lister/output/channel.h"
+#include "lister/output/paging.h"
 #include "lister/select/filters.h"
 #include "lister/select/patterns.h"
 #include "platform/console.h"
@@ -190,12 +191,12 @@ namespace {
 
 // What the calls write to standard output in redirect mode.
 std::string printedBy(const std::function<void()>& calls) {
-  COptions saved = gOptions;
-  setDefaultOptions(gOptions);
-  gOptions.redirectable = 'Y';
+  COptions plain;
+  setDefaultOptions(plain);
+  plain.redirectable = 'Y';
   resetChannelForTests();
+  selectOutput(plain);
   const std::string text = testing_support::captureStdout(calls);
-  gOptions = saved;
   resetChannelForTests();
   return text;
 }

@@ -82,14 +82,15 @@ TEST(SelectSort, Orders) {
       {'D', 'N', dates, "SAME1 SAME2 EARLY LATE NEWER"},
       {'D', 'R', dates, "NEWER LATE EARLY SAME1 SAME2"},
   };
-  COptions saved = gOptions;
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("/O") + (c.direction == 'R' ? "-" : "") + c.key + ": " + c.expected);
-    gOptions.sortKey = c.key;
-    gOptions.sortDirection = c.direction;
+    COptions options;
+    setDefaultOptions(options);
+    options.sortKey = c.key;
+    options.sortDirection = c.direction;
     CObjectList oneByOne, onePass;
-    oneByOne.setCompare(compareEntries);
-    onePass.setCompare(compareEntries);
+    oneByOne.setCompare(compareEntries, &options);
+    onePass.setCompare(compareEntries, &options);
     std::vector<CObjectBase*> arrivals;
     for (const Found& f : c.found) {
       oneByOne.insertSorted(new FakeEntry(f.name, f.attributes, f.size, f.time), nullptr);
@@ -101,7 +102,6 @@ TEST(SelectSort, Orders) {
     oneByOne.clear();
     onePass.clear();
   }
-  gOptions = saved;
 }
 
 }  // namespace

@@ -13,20 +13,16 @@
 #include <cstring>
 
 #include "lister/files/search.h"
-#include "lister/output/channel.h"
-#include "lister/output/headings.h"
-#include "lister/output/paging.h"
-#include "lister/output/title.h"
+#include "lister/options/product.h"
+#include "lister/select/filter_summary.h"
+#include "platform/ascii.h"
 #include "platform/clock.h"
 #include "platform/dos_services.h"
 #include "platform/environment.h"
 
 namespace {
 
-constexpr const char* kDefaultBatchName = "QVELTEMP.BAT";
 constexpr char kSubstitutionMark = '^';
-constexpr int kErrorColor = 12;
-constexpr int kErrorDetailColor = 14;
 
 BatchFileState runState;
 
@@ -77,15 +73,6 @@ bool splitsBatchWord(const std::string& text) {
   return false;
 }
 
-char upperAscii(char c) { return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c; }
-
-bool equalsIgnoringCase(const char* a, const std::string& b) {
-  size_t i = 0;
-  for (; a[i] && i < b.size(); ++i)
-    if (upperAscii(a[i]) != upperAscii(b[i])) return false;
-  return !a[i] && i == b.size();
-}
-
 // Reads a search to its end, which closes a long-name search and frees the
 // slot of a classic one, and keeps the alias of the first directory whose
 // long name is the component. The comparison matters: a component with '*'
@@ -93,7 +80,7 @@ bool equalsIgnoringCase(const char* a, const std::string& b) {
 bool takeAlias(COSFile* entry, const char* searchSpec, const std::string& component, std::string& alias) {
   bool found = false;
   while (entry) {
-    if (!found && entry->isDirectory() && equalsIgnoringCase(entry->longName(), component) &&
+    if (!found && entry->isDirectory() && ascii::equalsIgnoringCase(entry->longName(), component) &&
         entry->shortName()[0] && !splitsBatchWord(entry->shortName())) {
       alias = entry->shortName();
       found = true;
@@ -146,63 +133,30 @@ std::string batchSafePath(const COptions& options, const char* path) {
   return safe;
 }
 
-bool isDotName(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
-
 void writeToFile(int file, const std::string& text) {
   if (!text.empty()) dos::writeFile(file, text.data(), text.size());
-}
-
-void reportOpenFailure(const std::string& name) {
-  endLine();
-  setColor(kErrorColor, false);
-  printText("*** File Error ***");
-  endLine();
-  setColor(kErrorDetailColor, false);
-  printText("Unable to open \"");
-  printText(name.c_str());
-  printText("\" for output.");
-  endLine();
-  if (name != kDefaultBatchName) {
-    printText("Verify QVELBATCH environment variable refers to valid file name.");
-    endLine();
-  }
-  endLine();
 }
 
 }  // namespace
 
 void writeBatchFilters(std::string& text, const COptions& options) {
   appendDosText(text, "REM Filters:\n");
-  const bool defaultNames = options.matchShortNames != 'N' && options.matchLongNames != 'N';
-  if (!options.attrFilter[0] && !options.dateFilter[0] && !options.sizeFilter[0] &&
-      !options.excludePatterns[0] && !isOn(options.caseSensitive) && defaultNames) {
+  const FilterSummary summary = describeFilters(options);
+  if (!summary.any) {
     appendDosText(text, "REM    None\n");
     return;
   }
-  if (options.attrFilter[0]) appendFormatted(text, "REM    Attr[%s]\n", options.attrFilter);
-  if (options.dateFilter[0]) {
-    // A range starts with the first date's month; the other form with its
-    // two-letter operator.
-    const bool range = options.dateFilter[0] >= '0' && options.dateFilter[0] <= '9';
-    char shown[32];
-    fillMask(options.dateFilter, shown, range ? "##-##-#####-##-##" : "## ##-##-##", '#');
-    appendFormatted(text, "REM    Date[%s]\n", shown);
-  }
-  if (options.sizeFilter[0]) appendFormatted(text, "REM    Size[%s]\n", options.sizeFilter);
-  if (options.excludePatterns[0]) appendFormatted(text, "REM    Excluded[%s]\n", options.excludePatterns);
-  if (isOn(options.caseSensitive)) appendDosText(text, "REM    Case[On]\n");
-  if (!defaultNames) {
-    if (isOn(options.matchShortNames)) appendDosText(text, "REM    Names[8.3 Only]\n");
-    if (isOn(options.matchLongNames)) appendDosText(text, "REM    Names[Long Only]\n");
-  }
+  if (summary.attributes[0]) appendFormatted(text, "REM    Attr[%s]\n", summary.attributes);
+  if (summary.date[0]) appendFormatted(text, "REM    Date[%s]\n", summary.date);
+  if (summary.size[0]) appendFormatted(text, "REM    Size[%s]\n", summary.size);
+  if (summary.excluded[0]) appendFormatted(text, "REM    Excluded[%s]\n", summary.excluded);
+  if (summary.caseSensitive) appendDosText(text, "REM    Case[On]\n");
+  if (summary.shortNamesOnly) appendDosText(text, "REM    Names[8.3 Only]\n");
+  if (summary.longNamesOnly) appendDosText(text, "REM    Names[Long Only]\n");
 }
 
 void writeBatchHeader(std::string& text, const COptions& options) {
-  const clock_service::LocalTime now = clock_service::now();
-  char date[16];
-  char time[16];
-  std::snprintf(date, sizeof date, "%02d/%02d/%02d", now.month, now.day, now.year % 100);
-  std::snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+  const TimeStamp now = timeStamp(clock_service::now());
 
   appendDosText(text, "@ECHO OFF\n");
   appendDosText(text, "REM *************************************************************\n");
@@ -224,7 +178,7 @@ void writeBatchHeader(std::string& text, const COptions& options) {
   appendDosText(text, "REM \n");
   appendDosText(text, "REM -------------------------------------------------------------\n");
   appendDosText(text, "REM \n");
-  appendFormatted(text, "REM This file generated on %s at %s\n", date, time);
+  appendFormatted(text, "REM This file generated on %s at %s\n", now.date, now.time);
   appendDosText(text, "REM *************************************************************\n\n");
   appendFormatted(text, "ECHO Running %s %s Batch file template...\n", productName(), productVersion());
   appendDosText(text, "BREAK ON\n");
@@ -260,19 +214,13 @@ std::string lastComponent(const std::string& name) {
   return cut == std::string::npos ? name : name.substr(cut + 1);
 }
 
-std::string batchFileName() {
-  std::string name;
-  if (!environment::get("QVELBATCH", name)) name = kDefaultBatchName;
-  return name;
-}
-
 // With /S the walk may reach the directory that holds the batch file; a
 // line for the file itself would have the batch act on itself while
 // COMMAND.COM is still reading it.
 bool isTheBatchFile(const BatchFileState& state, const char* path, const COSFile& entry) {
   if (entry.isDirectory() || state.batchName.empty() ||
-      !(equalsIgnoringCase(entry.shortName(), state.batchName) ||
-        equalsIgnoringCase(entry.longName(), state.batchName)))
+      !(ascii::equalsIgnoringCase(entry.shortName(), state.batchName) ||
+        ascii::equalsIgnoringCase(entry.longName(), state.batchName)))
     return false;
   const std::string entryPath = std::string(path) + entry.shortName();
   return dos::isOpenFile(state.batchFile, entryPath.c_str());
@@ -280,27 +228,32 @@ bool isTheBatchFile(const BatchFileState& state, const char* path, const COSFile
 
 }  // namespace
 
+std::string batchFileName() {
+  std::string name;
+  if (!environment::get("QVELBATCH", name)) name = kDefaultBatchName;
+  return name;
+}
+
 int openBatchFile(const COptions& options) {
-  const std::string name = batchFileName();
-  const int file = dos::createFile(name.c_str());
-  if (file < 0) {
-    reportOpenFailure(name);
-    return kNoBatchFile;
-  }
+  const int file = dos::createFile(batchFileName().c_str());
+  if (file < 0) return kNoBatchFile;
   std::string header;
   writeBatchHeader(header, options);
   writeToFile(file, header);
   return file;
 }
 
-void writeBatchEntries(BatchFileState& state, const COptions& options, const CDirListing& listing,
+bool writeBatchEntries(BatchFileState& state, const COptions& options, const CDirListing& listing,
                        const char* path) {
   if (state.batchFile == kNoBatchFile && state.batchState == 'Y') {
     state.batchFile = openBatchFile(options);
-    if (state.batchFile == kNoBatchFile) state.batchState = 'N';
     state.batchName = lastComponent(batchFileName());
+    if (state.batchFile == kNoBatchFile) {
+      state.batchState = 'N';
+      return false;
+    }
   }
-  if (state.batchState == 'N') return;
+  if (state.batchState == 'N') return true;
 
   // The starting directory is looked up once per run; below it the walk
   // appends aliases, which are safe as they are.
@@ -328,12 +281,13 @@ void writeBatchEntries(BatchFileState& state, const COptions& options, const CDi
   std::string lines;
   for (const CListNode* node = listing.entries.head(); node; node = node->next()) {
     const COSFile& entry = *static_cast<const COSFile*>(node->object());
-    if (entry.isDirectory() && isDotName(entry.shortName())) continue;
+    if (entry.isDirectory() && ascii::isDotName(entry.shortName())) continue;
     if (isTheBatchFile(state, path, entry)) continue;
     if (disabled) lines += "REM ";
     writeBatchLine(lines, options, safePath.c_str(), entry, quoted && !disabled);
   }
   writeToFile(state.batchFile, lines);
+  return true;
 }
 
 void finishBatchFile(BatchFileState& state) {
@@ -346,8 +300,6 @@ void finishBatchFile(BatchFileState& state) {
   state.batchFile = kNoBatchFile;
 }
 
-void writeBatchEntries(const COptions& options, const CDirListing& listing, const char* path) {
-  writeBatchEntries(runState, options, listing, path);
-}
+BatchFileState& batchRunState() { return runState; }
 
 void finishBatchFile() { finishBatchFile(runState); }

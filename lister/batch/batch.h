@@ -12,9 +12,11 @@
 // The DOS handle of a batch file that is not open.
 constexpr int kNoBatchFile = -1;
 
+// The file's name without QVELBATCH: in the current directory.
+constexpr const char* kDefaultBatchName = "QVELTEMP.BAT";
+
 // The writer's run-wide state. The lister keeps one for the whole run
-// (behind writeBatchEntries and finishBatchFile without a state); a test
-// keeps its own.
+// (batchRunState, and finishBatchFile without a state); a test keeps its own.
 struct BatchFileState {
   int batchFile = kNoBatchFile;
   char batchState = 'Y';  // 'N' once opening failed: nothing more this run
@@ -29,17 +31,21 @@ struct BatchFileState {
 
 // Appends a line per entry of the listing (in its order, "." and ".." left
 // out), opening the file on first use. path is the listing's directory,
-// ending in a backslash; its lines name it in its batch-safe form.
-void writeBatchEntries(const COptions& options, const CDirListing& listing, const char* path);
-void writeBatchEntries(BatchFileState& state, const COptions& options, const CDirListing& listing,
+// ending in a backslash; its lines name it in its batch-safe form. False
+// only when the file could not be opened by this call: the caller reports it
+// (the writer prints nothing), and nothing is written this run.
+bool writeBatchEntries(BatchFileState& state, const COptions& options, const CDirListing& listing,
                        const char* path);
+BatchFileState& batchRunState();
 // Writes the trailer and closes the file when one is open.
 void finishBatchFile();
 void finishBatchFile(BatchFileState& state);
 
-// Creates the file named by QVELBATCH (else QVELTEMP.BAT in the current
-// directory) and writes its header; reports a failure through the output
-// channel and answers kNoBatchFile.
+// The name given in QVELBATCH, else kDefaultBatchName.
+std::string batchFileName();
+
+// Creates the file of batchFileName and writes its header; kNoBatchFile
+// when it cannot be created.
 int openBatchFile(const COptions& options);
 
 // The pieces of the file, appended to text with DOS line ends (CR LF).

@@ -2,6 +2,8 @@
 // comparisons of the date filter and the date sort.
 #include "lister/files/date_time.h"
 
+#include <cstdio>
+
 CDateTime::CDateTime(uint16_t dosTime, uint16_t dosDate)
     : hour_(static_cast<uint16_t>(dosTime >> 11)),
       minute_(static_cast<uint16_t>((dosTime & 0x7E0) >> 5)),
@@ -50,3 +52,10 @@ bool CDateTime::operator<(const CDateTime& other) const {
 bool CDateTime::operator>(const CDateTime& other) const { return !(*this == other) && !(*this < other); }
 bool CDateTime::operator>=(const CDateTime& other) const { return *this == other || *this > other; }
 bool CDateTime::operator<=(const CDateTime& other) const { return *this == other || *this < other; }
+
+TimeStamp timeStamp(const clock_service::LocalTime& when) {
+  TimeStamp stamp;
+  std::snprintf(stamp.date, sizeof stamp.date, "%02d/%02d/%02d", when.month, when.day, when.year % 100);
+  std::snprintf(stamp.time, sizeof stamp.time, "%02d:%02d:%02d", when.hour, when.minute, when.second);
+  return stamp;
+}

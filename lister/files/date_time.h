@@ -1,9 +1,11 @@
-// A date and time decoded from the DOS packed format, with comparisons.
+// A date and time decoded from the DOS packed format, with comparisons, and
+// the stamps of the run's own time.
 #pragma once
 
 #include <cstdint>
 
 #include "lister/files/object_base.h"
+#include "platform/clock.h"
 
 class CDateTime : public CObjectBase {
  public:
@@ -46,3 +48,11 @@ class CDateTime : public CObjectBase {
   uint16_t month_ = 0;
   uint16_t day_ = 0;
 };
+
+// A moment as the path headings, the redirected output and the batch file
+// stamp it: "MM/DD/YY" and "HH:MM:SS", the year in two digits.
+struct TimeStamp {
+  char date[16];
+  char time[16];
+};
+TimeStamp timeStamp(const clock_service::LocalTime& when);

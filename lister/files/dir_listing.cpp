@@ -16,7 +16,7 @@ void CDirName::setName(const char* name) {
   name_[sizeof name_ - 1] = 0;
 }
 
-int compareDirNames(const CObjectBase* existing, const CObjectBase* added) {
+int compareDirNames(const void*, const CObjectBase* existing, const CObjectBase* added) {
   const auto* a = static_cast<const CDirName*>(existing);
   const auto* b = static_cast<const CDirName*>(added);
   // strcmp compares as unsigned characters: byte order, case counting.
@@ -42,6 +42,7 @@ COSFile* advance(COSFile* entry, const char* searchSpec, bool keep) {
 // followed, so a link to a directory above cannot make the walk loop.
 void collect(const COptions& options, CDirListing& listing, const char* path, const char* searchSpec) {
   const bool walkTree = isOn(options.subdirectories);
+  const InnerTotals inner = walkTree ? InnerTotals::kept : InnerTotals::dropped;
   std::vector<CObjectBase*> names;
   std::vector<CObjectBase*> accepted;
   for (COSFile* entry = findFirstEntry(searchSpec); entry != nullptr;) {
@@ -56,7 +57,7 @@ void collect(const COptions& options, CDirListing& listing, const char* path, co
     }
     // The subtree size replaces the directory's own before the size filter
     // judges it.
-    if (isOn(options.dirSizes)) entry->setDirectorySize(path);
+    if (isOn(options.dirSizes)) entry->setDirectorySize(path, inner);
     if (!dateFilterMatches(options, *entry)) {
       entry = advance(entry, searchSpec, false);
       continue;
@@ -85,7 +86,7 @@ void scanDirectory(const COptions& options, CDirListing& listing, const char* pa
   listing.fileBytes = 0;
   listing.dirBytes = 0;
   listing.longestName = 0;
-  listing.entries.setCompare(compareEntries);
+  listing.entries.setCompare(compareEntries, &options);
   listing.subdirs.setCompare(compareDirNames);
 
   const std::string searchSpec = std::string(path) + "*.*";

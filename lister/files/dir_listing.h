@@ -18,7 +18,7 @@ class CDirName : public CObjectBase {
 };
 
 // Ascending byte order of the short names.
-int compareDirNames(const CObjectBase* existing, const CObjectBase* added);
+int compareDirNames(const void* context, const CObjectBase* existing, const CObjectBase* added);
 
 class CDirListing {
  public:
@@ -34,4 +34,6 @@ class CDirListing {
 };
 
 // Fills the listing from the directory at path (absolute, ending in '\').
+// The listing's entries keep the options as their sort context: the record
+// must outlive any later insertion into them.
 void scanDirectory(const COptions& options, CDirListing& listing, const char* path);

@@ -8,16 +8,15 @@
 #include <string>
 
 #include "lister/files/os_file.h"
-#include "lister/options/options.h"
 #include "platform/dos_services.h"
 
-bool COSFile::setDirectorySize(const char* parentPath) {
+bool COSFile::setDirectorySize(const char* parentPath, InnerTotals inner) {
   if (!isDirectory()) return false;
-  setSize(isDotDirectory() ? 0 : directorySize(parentPath));
+  setSize(isDotDirectory() ? 0 : directorySize(parentPath, inner));
   return true;
 }
 
-uint64_t COSFile::directorySize(const char* parentPath) {
+uint64_t COSFile::directorySize(const char* parentPath, InnerTotals inner) {
   // A link is never followed: the link to a directory adds nothing, and no
   // loop through links is possible.
   if (isLink()) return 0;
@@ -29,6 +28,6 @@ uint64_t COSFile::directorySize(const char* parentPath) {
 
   // A subdirectory that cannot be searched adds nothing.
   uint64_t total = 0;
-  if (!dos::subtreeSize(directoryPath.c_str(), isOn(gOptions.subdirectories), total)) return 0;
+  if (!dos::subtreeSize(directoryPath.c_str(), inner == InnerTotals::kept, total)) return 0;
   return total;
 }

@@ -10,7 +10,7 @@ CListNode::~CListNode() { delete object_; }
 
 CObjectList::CObjectList() : compare_(defaultCompare) {}
 
-int defaultCompare(const CObjectBase*, const CObjectBase*) { return 1; }
+int defaultCompare(const void*, const CObjectBase*, const CObjectBase*) { return 1; }
 
 void CObjectList::clear() {
   CListNode* node = head_;
@@ -24,14 +24,6 @@ void CObjectList::clear() {
   count_ = 0;
 }
 
-CListNode* CObjectList::nodeAt(uint32_t index) const {
-  uint32_t position = 0;
-  for (CListNode* node = head_; node != nullptr; node = node->next(), ++position) {
-    if (position == index) return node;
-  }
-  return tail_;
-}
-
 int CObjectList::insertSorted(CObjectBase* object, CListNode** node) {
   if (head_ == nullptr) return pushFront(object, node);
   CListNode* previous = nullptr;
@@ -40,7 +32,7 @@ int CObjectList::insertSorted(CObjectBase* object, CListNode** node) {
       if (node != nullptr) *node = current;
       return 1;
     }
-    if (compare_(current->object(), object) == 0) break;
+    if (compare_(context_, current->object(), object) == 0) break;
     previous = current;
   }
   if (previous == nullptr) return pushFront(object, node);
@@ -110,9 +102,10 @@ void CObjectList::insertAllSorted(std::vector<CObjectBase*>& objects) {
   // A bottom-up merge sort: it never reads outside its ranges, whatever the
   // comparator answers.
   CompareFn compare = compare_;
-  auto before = [compare](const Arrival& a, const Arrival& b) {
-    if (a.position < b.position) return compare(a.object, b.object) != 0;
-    return compare(b.object, a.object) == 0;
+  const void* context = context_;
+  auto before = [compare, context](const Arrival& a, const Arrival& b) {
+    if (a.position < b.position) return compare(context, a.object, b.object) != 0;
+    return compare(context, b.object, a.object) == 0;
   };
   std::vector<Arrival> merged(arrivals.size());
   for (size_t width = 1; width < arrivals.size(); width *= 2) {

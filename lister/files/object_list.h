@@ -8,8 +8,10 @@
 #include "lister/files/object_base.h"
 
 // Nonzero: the new object goes after this existing one and the walk goes on;
-// 0: the new object is inserted before it.
-using CompareFn = int (*)(const CObjectBase* existing, const CObjectBase* added);
+// 0: the new object is inserted before it. context is what the list was given
+// along with the comparator (a listing passes its options, whose sort order
+// the comparator reads), so that no comparator needs state of its own.
+using CompareFn = int (*)(const void* context, const CObjectBase* existing, const CObjectBase* added);
 
 class CListNode : public CObjectBase {
  public:
@@ -35,13 +37,15 @@ class CObjectList : public CObjectBase {
   CObjectList(const CObjectList&) = delete;
   CObjectList& operator=(const CObjectList&) = delete;
 
-  void setCompare(CompareFn compare) { compare_ = compare; }
+  void setCompare(CompareFn compare, const void* context = nullptr) {
+    compare_ = compare;
+    context_ = context;
+  }
   CListNode* head() const { return head_; }
   CListNode* tail() const { return tail_; }
   uint32_t count() const { return count_; }
 
   void clear();
-  CListNode* nodeAt(uint32_t index) const;
   // 0 when inserted; 1 when this very object is already in the list.
   int insertSorted(CObjectBase* object, CListNode** node);
   int pushFront(CObjectBase* object, CListNode** node);
@@ -58,7 +62,8 @@ class CObjectList : public CObjectBase {
   CListNode* tail_ = nullptr;
   uint32_t count_ = 0;
   CompareFn compare_;
+  const void* context_ = nullptr;
 };
 
 // The comparator of a list without its own: arrival order.
-int defaultCompare(const CObjectBase* existing, const CObjectBase* added);
+int defaultCompare(const void* context, const CObjectBase* existing, const CObjectBase* added);

@@ -9,6 +9,10 @@
 #include "lister/files/date_time.h"
 #include "lister/files/object_base.h"
 
+// Whether the file view keeps the totals of the directories inside a subtree
+// it has counted: the walk of /S lists those directories next and asks again.
+enum class InnerTotals { dropped, kept };
+
 class COSFile : public CObjectBase {
  public:
   virtual const char* shortName() const = 0;
@@ -26,13 +30,13 @@ class COSFile : public CObjectBase {
   virtual bool isDotDirectory() const;
   // With /D: a directory's size becomes the size of its subtree ("." and
   // ".." get 0). False for an entry that is not a directory.
-  virtual bool setDirectorySize(const char* parentPath);
+  virtual bool setDirectorySize(const char* parentPath, InnerTotals inner);
   // The next entry of the same search as a new object, or null.
   virtual COSFile* findNext(const char* searchSpec) = 0;
   // Sizes are 64-bit: setSize stores both words.
   virtual void setSize(uint64_t value) = 0;
   // Total of every file below this directory, at any depth.
-  virtual uint64_t directorySize(const char* parentPath);
+  virtual uint64_t directorySize(const char* parentPath, InnerTotals inner);
   // A new search of this entry's own kind; the object itself is not used.
   virtual COSFile* findFirst(const char* searchSpec) = 0;
   // The entry is a symbolic link; the walk never descends through one.

@@ -4,9 +4,9 @@
 
 #include <cstring>
 
+#include "lister/options/product.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
-#include "lister/output/title.h"
 
 namespace {
 

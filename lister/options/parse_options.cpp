@@ -6,11 +6,13 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "lister/files/os_file.h"
 #include "lister/files/search.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
+#include "platform/ascii.h"
 #include "platform/dos_services.h"
 #include "platform/environment.h"
 #include "shared/display_settings.h"
@@ -31,16 +33,6 @@ const char kSizeTooBigMessage[] = "Size too big.  Maximum size is 4,294,967,295.
 const char kNonNumericMessage[] = "Number portion of size filter contains non-numeric input.";
 const char kExcludeTooLongMessage[] = "Exclusion list too long.  Limit is 256 characters.";
 const char kPathTooLongMessage[] = "Path too long.  Limit is 255 characters, also in 8.3 form.";
-
-void upperCase(char* text) {
-  for (; *text; ++text)
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-}
-
-void upperCase(std::string& text) {
-  for (char& c : text)
-    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -149,7 +141,7 @@ bool parseSubdirectorySwitch(COptions& options, const std::string& token) {
 }
 
 bool parseSwitch(COptions& options, std::string token) {
-  if (token[1] != '!') upperCase(token);
+  if (token[1] != '!') ascii::upperInPlace(token);
   const char* text = token.c_str() + 2;
   const char suffix = token.size() > 2 ? token[2] : '\0';
   switch (token[1]) {
@@ -248,13 +240,13 @@ bool parseSwitch(COptions& options, std::string token) {
 // The entry that the directory test found must not leave a long-name search
 // open. findFirstEntry chose its service from /WD and the listed drive, so
 // the same two facts tell which kind of entry came back.
-void endDirectoryTest(COSFile* entry) {
-  if (!isOn(gOptions.forceDosCalls) && longNameSupport(gOptions.driveSpec))
+void endDirectoryTest(const COptions& options, COSFile* entry) {
+  if (!isOn(options.forceDosCalls) && longNameSupport(options.driveSpec))
     static_cast<CVfatFile*>(entry)->closeSearch();
   delete entry;
 }
 
-bool namesDirectory(const char* absolutePath, const char* typed) {
+bool namesDirectory(const COptions& options, const char* absolutePath, const char* typed) {
   if (std::strpbrk(absolutePath, "*?")) return false;
   const size_t length = std::strlen(absolutePath);
   if (length > 0 && absolutePath[length - 1] == '\\') return true;
@@ -263,7 +255,7 @@ bool namesDirectory(const char* absolutePath, const char* typed) {
   COSFile* entry = findFirstEntry(absolutePath);
   if (!entry) return false;
   const bool directory = entry->isDirectory() != 0;
-  endDirectoryTest(entry);
+  endDirectoryTest(options, entry);
   return directory;
 }
 
@@ -438,9 +430,9 @@ bool setListPath(COptions& options, const char* path) {
     return false;
   }
   copyText(options.driveSpec, sizeof options.driveSpec, std::string(absolute, 2).c_str());
-  upperCase(options.driveSpec);
+  ascii::upperInPlace(options.driveSpec);
 
-  if (namesDirectory(absolute, path)) {
+  if (namesDirectory(options, absolute, path)) {
     copyText(options.filePatterns, sizeof options.filePatterns, "*.*");
     const size_t length = std::strlen(absolute);
     std::snprintf(options.dirPath, sizeof options.dirPath, absolute[length - 1] == '\\' ? "%s" : "%s\\",
@@ -454,7 +446,7 @@ bool setListPath(COptions& options, const char* path) {
     copyText(options.dirPath, sizeof options.dirPath,
              std::string(absolute, static_cast<size_t>(name - absolute)).c_str());
   }
-  upperCase(options.dirPath);
+  ascii::upperInPlace(options.dirPath);
 
   if (options.autoColumns == '?') options.autoColumns = longNameSupport(options.driveSpec) ? 'Y' : 'N';
   return true;
@@ -476,18 +468,19 @@ bool parseArgument(COptions& options, const char* token) {
 
 bool parseOptions(COptions& options, int argc, char** argv) {
   setDefaultOptions(options);
+  // Each report goes out in the mode of the arguments before it.
+  selectOutput(options);
 
   // Presets are split at blanks only: a double quote is an ordinary character.
   std::string presets;
   if (environment::get("QVELCMD", presets)) {
     size_t position = 0;
-    while (position < presets.size()) {
-      const size_t start = presets.find_first_not_of(' ', position);
-      if (start == std::string::npos) break;
-      size_t end = presets.find(' ', start);
-      if (end == std::string::npos) end = presets.size();
-      position = end;
-      if (parseArgument(options, presets.substr(start, end - start).c_str())) continue;
+    std::string_view token;
+    while (ascii::nextToken(presets, " ", position, token)) {
+      if (parseArgument(options, std::string(token).c_str())) {
+        selectOutput(options);
+        continue;
+      }
       setColor(11, false);
       endLine();
       printText("*** Environment variable QVELCMD has INVALID default options.  ***");
@@ -501,12 +494,14 @@ bool parseOptions(COptions& options, int argc, char** argv) {
     }
   }
 
-  for (int i = 1; i < argc; ++i)
+  for (int i = 1; i < argc; ++i) {
     if (!parseArgument(options, environment::argument(argv[i]).c_str())) return false;
+    selectOutput(options);
+  }
 
   if (!isOn(options.caseSensitive)) {
-    upperCase(options.excludePatterns);
-    upperCase(options.filePatterns);
+    ascii::upperInPlace(options.excludePatterns);
+    ascii::upperInPlace(options.filePatterns);
   }
   if (options.driveSpec[0] == '\0' && !setListPath(options, "")) return false;
   return true;

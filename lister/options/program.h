@@ -1,19 +1,15 @@
 // The frame of every run: start, the single exit path, the pause at the end.
 #pragma once
 
-#include <cstdint>
-
-struct GrandTotals {
-  uint32_t filesListed = 0;
-  uint32_t directoriesScanned = 1;
-  uint64_t bytes = 0;
-};
-
 // The lister's main sequence; never returns.
 [[noreturn]] void runLister(int argc, char** argv);
 
 // Installed as the allocation-failure handler before anything else.
 [[noreturn]] void outOfMemHandler();
+
+// Hands the output the run's exit path, through which Q at the paging prompt
+// and an allocation failure of the walk end the run.
+void installExitHook();
 
 // Start-up: the page length from the console's rows, and the colours that
 // the screen shows now, kept for exitProgram.

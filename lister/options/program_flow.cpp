@@ -8,6 +8,7 @@
 #include "lister/options/program.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
+#include "lister/output/stop.h"
 #include "platform/console.h"
 #include "shared/display_settings.h"
 
@@ -15,7 +16,14 @@ namespace {
 int exitStatus = 0;
 int savedForeground = 7;
 int savedBackground = 0;
+
+[[noreturn]] void leaveRun(RunEnd how) {
+  if (how == RunEnd::failure) setFailedExitStatus();
+  exitProgram();
+}
 }  // namespace
+
+void installExitHook() { installStopHandler(leaveRun); }
 
 void saveStartupScreen() {
   setPageLength(console::rows());

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <new>
 
+#include "lister/files/date_time.h"
 #include "lister/options/options.h"
 #include "lister/options/parse_options.h"
 #include "lister/options/program.h"
@@ -18,31 +19,27 @@ namespace {
 
 // The listing itself: what comes before the walk, the walk, and what comes
 // after it.
-void runListing() {
-  if (!isOn(gOptions.minimumOutput)) {
+void runListing(const COptions& options) {
+  if (!isOn(options.minimumOutput)) {
     // Redirected output carries the time of the run once, at its top, since
     // its path headings have none.
-    if (isOn(gOptions.redirectable) && !isOn(gOptions.noTimestamp)) {
-      const clock_service::LocalTime now = clock_service::now();
-      char date[16];
-      char time[16];
-      snprintf(date, sizeof date, "%02d/%02d/%02d", now.month, now.day, now.year % 100);
-      snprintf(time, sizeof time, "%02d:%02d:%02d", now.hour, now.minute, now.second);
+    if (isOn(options.redirectable) && !isOn(options.noTimestamp)) {
+      const TimeStamp now = timeStamp(clock_service::now());
       endLine();
-      printFormatted("*** Output generated on %s at %s ***\n", date, time);
+      printFormatted("*** Output generated on %s at %s ***\n", now.date, now.time);
     }
     printText("\n");
-    printTitleBanner();
+    printTitleBanner(options);
   }
   GrandTotals totals;
-  processDirs(gOptions, gOptions.dirPath, totals);
-  if (isOn(gOptions.subdirectories)) printGrandTotals(totals);
-  if (!isOn(gOptions.minimumOutput)) {
+  processDirs(options, options.dirPath, totals);
+  if (isOn(options.subdirectories)) printGrandTotals(options, totals);
+  if (!isOn(options.minimumOutput)) {
     // The banner's line is ended by the first report. A single directory
     // without matches under /SAO reports nothing, and the drive summary
     // would run on in the banner's line.
-    if (!isOn(gOptions.subdirectories) && !isOn(gOptions.showEmptyDirs) && totals.filesListed == 0) endLine();
-    printDriveSummary(gOptions);
+    if (!isOn(options.subdirectories) && !isOn(options.showEmptyDirs) && totals.filesListed == 0) endLine();
+    printDriveSummary(options);
   }
 }
 
@@ -50,6 +47,7 @@ void runListing() {
 
 void runLister(int argc, char** argv) {
   std::set_new_handler(outOfMemHandler);
+  installExitHook();
   initializeColors();
   saveStartupScreen();
 
@@ -67,16 +65,16 @@ void runLister(int argc, char** argv) {
   // Help wins over product information, which wins over the packaged files.
   if (isOn(gOptions.showHelp) || isOn(gOptions.showInfo) || isOn(gOptions.showFileList)) {
     if (isOn(gOptions.showHelp))
-      showHelpScreen();
+      showHelpScreen(gOptions);
     else if (isOn(gOptions.showInfo))
-      showInfoScreen();
+      showInfoScreen(gOptions);
     else
-      showFileListScreen();
+      showFileListScreen(gOptions);
     endOfRunPause();
     exitProgram();
   }
 
-  runListing();
+  runListing(gOptions);
   endOfRunPause();
   exitProgram();
 }

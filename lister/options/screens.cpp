@@ -134,9 +134,9 @@ const char* const kFileListLines[] = {
     "~Yof ~@.",
 };
 
-void printFrame() {
+void printFrame(const COptions& options) {
   printText("\n");
-  printTitleBanner();
+  printTitleBanner(options);
   endLine();
   endLine();
 }
@@ -148,18 +148,18 @@ void printLines(const char* const (&lines)[N]) {
 
 }  // namespace
 
-void showHelpScreen() {
-  printFrame();
+void showHelpScreen(const COptions& options) {
+  printFrame(options);
   printLines(kHelpLines);
   printMarkup(kHelpClosingLine);
 }
 
-void showInfoScreen() {
-  printFrame();
+void showInfoScreen(const COptions& options) {
+  printFrame(options);
   printLines(kInfoLines);
 }
 
-void showFileListScreen() {
-  printFrame();
+void showFileListScreen(const COptions& options) {
+  printFrame(options);
   printLines(kFileListLines);
 }

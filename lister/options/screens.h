@@ -1,6 +1,8 @@
 // The help, product-information and packaged-files screens.
 #pragma once
 
-void showHelpScreen();
-void showInfoScreen();
-void showFileListScreen();
+#include "lister/options/options.h"
+
+void showHelpScreen(const COptions& options);
+void showInfoScreen(const COptions& options);
+void showFileListScreen(const COptions& options);

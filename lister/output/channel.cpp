@@ -16,6 +16,11 @@ char formatBuffer[kFormatBufferSize];
 
 namespace {
 
+// The mode held for the run; until one is selected, the mode of the default
+// options: the screen where there is a console.
+bool modeSelected = false;
+OutputMode heldMode = OutputMode::redirect;
+
 // Until the first setColor or initializeColors the current colours are those
 // that the screen reports at start-up.
 bool colorsRecorded = false;
@@ -118,10 +123,22 @@ void sendAnsiColor(int color, bool background) {
 
 }  // namespace
 
+void selectOutputMode(const COptions& options) {
+  if (isOn(options.redirectable))
+    heldMode = OutputMode::redirect;
+  else if (isOn(options.ansiColors))
+    heldMode = OutputMode::ansi;
+  else
+    heldMode = console::present() ? OutputMode::screen : OutputMode::redirect;
+  modeSelected = true;
+}
+
 OutputMode outputMode() {
-  if (isOn(gOptions.redirectable)) return OutputMode::redirect;
-  if (isOn(gOptions.ansiColors)) return OutputMode::ansi;
-  return console::present() ? OutputMode::screen : OutputMode::redirect;
+  if (!modeSelected) {
+    heldMode = console::present() ? OutputMode::screen : OutputMode::redirect;
+    modeSelected = true;
+  }
+  return heldMode;
 }
 
 void printText(const char* text) {
@@ -135,6 +152,17 @@ void printText(const char* text) {
     case OutputMode::screen:
       console::writeScreen(text, std::strlen(text));
       break;
+  }
+}
+
+void printSpaces(int count) {
+  static const char kSpaces[] =
+      "                                                                                ";
+  constexpr int kChunk = sizeof kSpaces - 1;
+  while (count > 0) {
+    const int n = count < kChunk ? count : kChunk;
+    printText(kSpaces + (kChunk - n));
+    count -= n;
   }
 }
 
@@ -180,6 +208,7 @@ void initializeColors() {
 void clearTextScreen() { console::clearScreen(); }
 
 void resetChannelForTests() {
+  modeSelected = false;
   colorsRecorded = false;
   ansiForeground = ansiBackground = 0;
 }

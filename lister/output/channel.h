@@ -1,11 +1,13 @@
 // The output channel: every character the lister shows goes through
-// printText, every colour change through setColor. Three modes, decided on
-// every call from the options: redirect (/R, plain text on standard output),
-// ANSI (/N, colours as escape sequences on standard output) and screen
-// (the console, in colour).
+// printText, every colour change through setColor. Three modes, selected
+// from the options and held by the channel: redirect (/R, plain text on
+// standard output), ANSI (/N, colours as escape sequences on standard
+// output) and screen (the console, in colour).
 #pragma once
 
 #include <cstddef>
+
+#include "lister/options/options.h"
 
 // One shared formatting buffer; a formatted piece never exceeds it.
 constexpr size_t kFormatBufferSize = 300;
@@ -15,6 +17,9 @@ extern char formatBuffer[kFormatBufferSize];
 void printText(const char* text);
 // Formats into the shared buffer (snprintf: never past its end) and prints.
 void printFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
+
+// Writes count blanks (none for a count below 1).
+void printSpaces(int count);
 
 // background false sets the foreground, true the background.
 void setColor(int color, bool background);
@@ -27,11 +32,14 @@ void initializeColors();
 // Clears the text screen; goes to the screen whatever the output mode.
 void clearTextScreen();
 
-// Where the text goes, from the options and whether there is a console at all.
+// Where the text goes, from /R and /N and whether there is a console at all.
 // Screen output without a console takes the plain form of redirect mode.
+// The mode selected is held until the next selection; before the first, the
+// channel takes the mode of the default options.
 enum class OutputMode { redirect, ansi, screen };
+void selectOutputMode(const COptions& options);
 OutputMode outputMode();
 
-// Forgets the ANSI codes sent and the recorded colours, as at program start
-// (for tests that run several sequences in one process).
+// Forgets the mode selected, the ANSI codes sent and the recorded colours, as
+// at program start (for tests that run several sequences in one process).
 void resetChannelForTests();

@@ -6,10 +6,10 @@
 #include "lister/options/options.h"
 #include "lister/output/channel.h"
 
-int lookupExtensionColor(const DisplaySettingsBlock& block, const char* extension) {
+int lookupExtensionColor(const DisplaySettingsBlock& block, const COptions& options, const char* extension) {
   int color = block.defaultFileColor;
   const size_t length = std::strlen(extension);
-  const bool extended = isOn(gOptions.extendedColors);
+  const bool extended = isOn(options.extendedColors);
   for (const ExtensionColorEntry& row : block.extensions) {
     // A row written by the customizer may fill all four bytes; never read past them.
     if (length > sizeof row.extension || std::memcmp(row.extension, extension, length) != 0) continue;
@@ -24,5 +24,3 @@ int lookupExtensionColor(const DisplaySettingsBlock& block, const char* extensio
   setColor(color, false);
   return color;
 }
-
-int lookupExtensionColor(const char* extension) { return lookupExtensionColor(displaySettings(), extension); }

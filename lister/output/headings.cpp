@@ -10,14 +10,11 @@
 #include "lister/output/channel.h"
 #include "lister/output/layout.h"
 #include "lister/output/paging.h"
+#include "lister/select/filter_summary.h"
 #include "platform/clock.h"
 #include "shared/display_settings.h"
 
 namespace {
-
-void printSpaces(int count) {
-  for (; count > 0; --count) printText(" ");
-}
 
 void printNumber(const char* format, uint64_t value) {
   printFormatted(format, static_cast<unsigned long long>(value));
@@ -25,36 +22,21 @@ void printNumber(const char* format, uint64_t value) {
 
 }  // namespace
 
-void fillMask(const char* text, char* out, const char* mask, char placeholder) {
-  // A text shorter than the mask ends the result where it runs out, so
-  // nothing is read past it.
-  for (; *mask != 0; ++mask) {
-    if (*mask == placeholder) {
-      if (*text == 0) break;
-      *out++ = *text++;
-    } else {
-      *out++ = *mask;
-    }
-  }
-  *out = 0;
-}
-
-void printPathHeading(const char* path, const char* patterns) {
+void printPathHeading(const COptions& options, const char* path, const char* patterns) {
   setColor(displaySettings().borderColor, false);
   // Printed in pieces: a deep path with a long pattern list is longer than
   // the shared formatting buffer, and nothing of it may be cut.
   printText("Path: ");
   printText(path);
   printText(patterns);
-  if (isOn(gOptions.redirectable) || isOn(gOptions.noTimestamp)) return;
+  if (isOn(options.redirectable) || isOn(options.noTimestamp)) return;
 
-  const clock_service::LocalTime now = clock_service::now();
+  const TimeStamp now = timeStamp(clock_service::now());
   char stamp[40];
-  std::snprintf(stamp, sizeof stamp, "%02d/%02d/%02d %02d:%02d:%02d", now.month, now.day, now.year % 100,
-                now.hour, now.minute, now.second);
+  std::snprintf(stamp, sizeof stamp, "%s %s", now.date, now.time);
   const long headingLength =
       6 + static_cast<long>(std::strlen(path)) + static_cast<long>(std::strlen(patterns));
-  const long n = lineWidth(gOptions) - static_cast<long>(std::strlen(stamp)) - headingLength;
+  const long n = lineWidth(options) - static_cast<long>(std::strlen(stamp)) - headingLength;
   // The timestamp ends at the line width, or starts the next line when the
   // heading leaves no room for it.
   if (n > 0)
@@ -65,46 +47,33 @@ void printPathHeading(const char* path, const char* patterns) {
 }
 
 void printFiltersLine(const COptions& options) {
-  const bool namesLimited = !isOn(options.matchShortNames) || !isOn(options.matchLongNames);
-  if (options.attrFilter[0] == 0 && options.dateFilter[0] == 0 && options.sizeFilter[0] == 0 &&
-      options.excludePatterns[0] == 0 && !isOn(options.caseSensitive) && !namesLimited)
-    return;
+  const FilterSummary summary = describeFilters(options);
+  if (!summary.any) return;
   endLine();
   // The line keeps the heading's colour.
   printText("Filters: ");
-  if (options.attrFilter[0] != 0) {
-    printText("Attr[");
-    printText(options.attrFilter);
+  const struct {
+    const char* label;
+    const char* value;
+  } shown[] = {
+      {"Attr[", summary.attributes},
+      {"Date[", summary.date},
+      {"Size[", summary.size},
+      {"Excl[", summary.excluded},
+  };
+  for (const auto& item : shown) {
+    if (item.value[0] == 0) continue;
+    printText(item.label);
+    printText(item.value);
     printText("] ");
   }
-  if (options.dateFilter[0] != 0) {
-    const bool range = options.dateFilter[0] >= '0' && options.dateFilter[0] <= '9';
-    const char* mask = range ? "##-##-#####-##-##" : "## ##-##-##";
-    char shown[32];
-    fillMask(options.dateFilter, shown, mask, '#');
-    printText("Date[");
-    printText(shown);
-    printText("] ");
-  }
-  if (options.sizeFilter[0] != 0) {
-    printText("Size[");
-    printText(options.sizeFilter);
-    printText("] ");
-  }
-  if (options.excludePatterns[0] != 0) {
-    printText("Excl[");
-    printText(options.excludePatterns);
-    printText("] ");
-  }
-  if (isOn(options.caseSensitive)) printText("Case[On] ");
-  if (namesLimited) {
-    if (isOn(options.matchShortNames)) printText("Names[8.3 Only] ");
-    if (isOn(options.matchLongNames)) printText("Names[Long Only] ");
-  }
+  if (summary.caseSensitive) printText("Case[On] ");
+  if (summary.shortNamesOnly) printText("Names[8.3 Only] ");
+  if (summary.longNamesOnly) printText("Names[Long Only] ");
 }
 
-void printByteCount(uint64_t bytes) {
-  if (bytes <= 999999 || isOn(gOptions.fullSizes)) {
+void printByteCount(const COptions& options, uint64_t bytes) {
+  if (bytes <= 999999 || isOn(options.fullSizes)) {
     printNumber("%llu bytes", bytes);
     return;
   }
@@ -118,12 +87,12 @@ void printDirectoryTotals(const COptions& options, const CDirListing& listing) {
   setColor(settings.textColor, false);
   printText(" files totaling ");
   setColor(settings.sizeColor, false);
-  printByteCount(listing.fileBytes);
+  printByteCount(options, listing.fileBytes);
   setColor(settings.textColor, false);
   if (isOn(options.dirSizes)) {
     printText(" (W/Dirs total: ");
     setColor(settings.sizeColor, false);
-    printByteCount(listing.fileBytes + listing.dirBytes);
+    printByteCount(options, listing.fileBytes + listing.dirBytes);
     setColor(settings.textColor, false);
     printText(")");
   } else {
@@ -133,7 +102,7 @@ void printDirectoryTotals(const COptions& options, const CDirListing& listing) {
   endLine();
 }
 
-void printGrandTotals(const GrandTotals& totals) {
+void printGrandTotals(const COptions& options, const GrandTotals& totals) {
   const DisplaySettingsBlock& settings = displaySettings();
   endLine();
   setColor(settings.textColor, false);
@@ -144,7 +113,7 @@ void printGrandTotals(const GrandTotals& totals) {
   setColor(settings.textColor, false);
   printText(" file(s) consuming ");
   setColor(settings.sizeColor, false);
-  printByteCount(totals.bytes);
+  printByteCount(options, totals.bytes);
   setColor(settings.textColor, false);
   printText(" out of ");
   setColor(settings.sizeColor, false);
@@ -190,11 +159,11 @@ void printDriveSummary(const COptions& options) {
     printText("   (Invalid drive specified)");
   } else {
     setColor(settings.sizeColor, false);
-    printByteCount(space.freeBytes);
+    printByteCount(options, space.freeBytes);
     setColor(settings.textColor, false);
     printText(" free out of ");
     setColor(settings.sizeColor, false);
-    printByteCount(space.totalBytes);
+    printByteCount(options, space.totalBytes);
     setColor(settings.textColor, false);
     printText(" on Drive ");
     setColor(settings.sizeColor, false);

@@ -6,13 +6,13 @@
 
 #include "lister/files/dir_listing.h"
 #include "lister/options/options.h"
-#include "lister/options/program.h"
+#include "lister/output/walk.h"
 
-void printPathHeading(const char* path, const char* patterns);
+void printPathHeading(const COptions& options, const char* path, const char* patterns);
 void printFiltersLine(const COptions& options);
 void printDirectoryTotals(const COptions& options, const CDirListing& listing);
-void printGrandTotals(const GrandTotals& totals);
-void printByteCount(uint64_t bytes);
+void printGrandTotals(const COptions& options, const GrandTotals& totals);
+void printByteCount(const COptions& options, uint64_t bytes);
 void printDriveSummary(const COptions& options);
 void printVolumeLabel(const COptions& options);
 
@@ -20,6 +20,3 @@ void printVolumeLabel(const COptions& options);
 // than eight characters with a '.' after the eighth, which is left out; a
 // label without one is followed by three blanks.
 void formatVolumeLabel(const char* dosLabel, char* out, size_t outSize);
-
-// Writes the mask, each '#' replaced by the next character of the text.
-void fillMask(const char* text, char* out, const char* mask, char placeholder);

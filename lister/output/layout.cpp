@@ -21,6 +21,7 @@
 #include "lister/output/channel.h"
 #include "lister/output/display_colors.h"
 #include "lister/output/paging.h"
+#include "platform/ascii.h"
 #include "shared/display_settings.h"
 
 namespace {
@@ -77,17 +78,6 @@ Geometry geometry(const COptions& options, uint32_t longest) {
   return {pitch, columns * (pitch - 1), pad};
 }
 
-void printSpaces(int count) {
-  static const char kSpaces[] =
-      "                                                                                ";
-  constexpr int kChunk = sizeof kSpaces - 1;
-  while (count > 0) {
-    const int n = std::min(count, kChunk);
-    printText(kSpaces + (kChunk - n));
-    count -= n;
-  }
-}
-
 void printChar(uint16_t code) {
   const char text[2] = {static_cast<char>(code & 0xFF), 0};
   printText(text);
@@ -125,14 +115,9 @@ void splitShortName(const COSFile& entry, char* base, char* extension) {
   }
 }
 
-void toLowerAscii(char* text) {
-  for (; *text != 0; ++text)
-    if (*text >= 'A' && *text <= 'Z') *text = static_cast<char>(*text - 'A' + 'a');
-}
-
 // Prints the name field and answers its colour.
-int printNameField(const COptions& options, const COSFile& entry, uint32_t longest) {
-  const DisplaySettingsBlock& settings = displaySettings();
+int printNameField(const COptions& options, const DisplaySettingsBlock& settings, const COSFile& entry,
+                   uint32_t longest) {
   const int autoWidth = static_cast<int>(std::min(longest, kWidestAutoName));
   if (!entry.isValid()) {
     printSpaces(autoLayout(options) ? autoWidth : 12);
@@ -146,7 +131,7 @@ int printNameField(const COptions& options, const COSFile& entry, uint32_t longe
     color = settings.directoryColor;
     setColor(color, false);
   } else {
-    color = lookupExtensionColor(extension);
+    color = lookupExtensionColor(settings, options, extension);
   }
   if (autoLayout(options)) {
     // The long name is never cut: a longer one runs past its field.
@@ -154,7 +139,7 @@ int printNameField(const COptions& options, const COSFile& entry, uint32_t longe
     const int length = static_cast<int>(std::strlen(name));
     if (isOn(options.lowerCase)) {
       std::vector<char> lowered(name, name + length + 1);
-      toLowerAscii(lowered.data());
+      ascii::lowerInPlace(lowered.data());
       printText(lowered.data());
     } else {
       printText(name);
@@ -163,7 +148,7 @@ int printNameField(const COptions& options, const COSFile& entry, uint32_t longe
     return color;
   }
   std::snprintf(formatBuffer, kFormatBufferSize, "%-8s %-3s", base, extension);
-  if (isOn(options.lowerCase)) toLowerAscii(formatBuffer);
+  if (isOn(options.lowerCase)) ascii::lowerInPlace(formatBuffer);
   printText(formatBuffer);
   return color;
 }
@@ -198,8 +183,7 @@ void printSizeNumber(const COptions& options, uint64_t value, int unitColor) {
   printText(millions ? "M" : "K");
 }
 
-void printSizeField(const COptions& options, const COSFile& entry) {
-  const DisplaySettingsBlock& settings = displaySettings();
+void printSizeField(const COptions& options, const DisplaySettingsBlock& settings, const COSFile& entry) {
   const int width = oneColumnLayout(options) && isOn(options.fullSizes) ? 10 : 6;
   if (!entry.isValid()) {
     printSpaces(width);
@@ -221,12 +205,12 @@ void printSizeField(const COptions& options, const COSFile& entry) {
   printSizeNumber(options, entry.fullSize(), settings.directoryColor);
 }
 
-void printAttributeField(const COSFile& entry) {
+void printAttributeField(const DisplaySettingsBlock& settings, const COSFile& entry) {
   if (!entry.isValid()) {
     printSpaces(4);
     return;
   }
-  const int plain = displaySettings().defaultFileColor;
+  const int plain = settings.defaultFileColor;
   const struct {
     bool set;
     const char* letter;
@@ -243,13 +227,12 @@ void printAttributeField(const COSFile& entry) {
   }
 }
 
-void printDateTimeField(const COptions& options, const COSFile& entry) {
+void printDateTimeField(const COptions& options, const DisplaySettingsBlock& settings, const COSFile& entry) {
   const bool longForm = isOn(options.longDateTime);
   if (!entry.isValid()) {
     printSpaces(longForm ? 19 : 14);
     return;
   }
-  const DisplaySettingsBlock& settings = displaySettings();
   const CDateTime stamp = entry.dateTime();
   setColor(settings.dateColor, false);
   printNumber(stamp.month(), 2, '0', "-");
@@ -274,15 +257,16 @@ void printPiece(const char* text, size_t length) {
   printText(piece.data());
 }
 
-void printMark() {
-  setColor(displaySettings().borderColor, false);
+void printMark(const DisplaySettingsBlock& settings) {
+  setColor(settings.borderColor, false);
   printText(kContinuationMark);
 }
 
 // The long name after the fields of the one-column layout. A name longer
 // than the room left on the line continues on lines of its own, each marked
 // with "+" at both ends, so that no line is wider than 79 characters.
-void printLongNameColumn(const COptions& options, const COSFile& entry, int color) {
+void printLongNameColumn(const COptions& options, const DisplaySettingsBlock& settings, const COSFile& entry,
+                         int color) {
   if (!oneColumnLayout(options) || !entry.isValid()) return;
   if (!entry.hasLongName()) {
     if (isOn(options.alwaysLongNames)) {
@@ -305,50 +289,49 @@ void printLongNameColumn(const COptions& options, const COSFile& entry, int colo
   printPiece(name, room - 1);
   name += room - 1;
   remaining -= room - 1;
-  printMark();
+  printMark(settings);
   endLine();
   while (remaining > kContinuationWidth) {
-    printMark();
+    printMark(settings);
     setColor(color, false);
     printPiece(name, kContinuationWidth);
     name += kContinuationWidth;
     remaining -= kContinuationWidth;
-    printMark();
+    printMark(settings);
     endLine();
   }
-  printMark();
+  printMark(settings);
   setColor(color, false);
   printText(name);
 }
 
-void printCell(const COptions& options, const COSFile& entry, uint32_t longest, int columns,
-               const Geometry& shape) {
-  const DisplaySettingsBlock& settings = displaySettings();
+void printCell(const COptions& options, const DisplaySettingsBlock& settings, const COSFile& entry,
+               uint32_t longest, int columns, const Geometry& shape) {
   const int savedBackground = currentBackground();
   // The whole cell of a read-only entry stands on one band of colour, the
   // spaces between its fields included.
   if (entry.isValid() && isOn(options.readOnlyInverse) && entry.isReadOnly())
     setColor(settings.readOnlyBackground, true);
   if (autoLayout(options)) {
-    printSizeField(options, entry);
+    printSizeField(options, settings, entry);
     printText(" ");
-    printNameField(options, entry, longest);
+    printNameField(options, settings, entry, longest);
     printSpaces(shape.pad);
   } else {
-    const int color = printNameField(options, entry, longest);
+    const int color = printNameField(options, settings, entry, longest);
     if (isOn(options.showSize)) {
       printText(" ");
-      printSizeField(options, entry);
+      printSizeField(options, settings, entry);
     }
     if (isOn(options.showAttributes)) {
       printText(" ");
-      printAttributeField(entry);
+      printAttributeField(settings, entry);
     }
     if (isOn(options.showDateTime)) {
       printText(" ");
-      printDateTimeField(options, entry);
+      printDateTimeField(options, settings, entry);
     }
-    printLongNameColumn(options, entry, color);
+    printLongNameColumn(options, settings, entry, color);
   }
   setColor(savedBackground, true);
   if (++cellsOnRow == columns) {
@@ -360,8 +343,8 @@ void printCell(const COptions& options, const COSFile& entry, uint32_t longest, 
   }
 }
 
-void printBorderLine(const COptions& options, const Geometry& shape, bool bottom) {
-  const DisplaySettingsBlock& settings = displaySettings();
+void printBorderLine(const COptions& options, const DisplaySettingsBlock& settings, const Geometry& shape,
+                     bool bottom) {
   setColor(settings.borderColor, false);
   const int width = autoLayout(options) ? std::max(shape.lineWidth, kFullLineWidth) : shape.lineWidth;
   std::vector<char> line(static_cast<size_t>(width) + 1, 0);
@@ -399,7 +382,8 @@ int columnCount(const COptions& options, uint32_t longestName) {
 
 int lineWidth(const COptions& options) { return fixedGeometry(fixedColumnCount(options)).lineWidth; }
 
-void printListingBody(const COptions& options, const CDirListing& listing) {
+void printListingBody(const COptions& options, const DisplaySettingsBlock& settings,
+                      const CDirListing& listing) {
   // One index per listing: the up-down order reaches every cell directly
   // instead of walking the list for each one.
   std::vector<const COSFile*> index;
@@ -415,19 +399,19 @@ void printListingBody(const COptions& options, const CDirListing& listing) {
   const bool borders = !isOn(options.minimumOutput);
 
   endLine();
-  if (borders) printBorderLine(options, shape, false);
+  if (borders) printBorderLine(options, settings, shape, false);
   const COSFile& blank = blankEntry();
   const uint32_t cells = static_cast<uint32_t>(rows) * static_cast<uint32_t>(columns);
   if (isOn(options.leftToRight)) {
     for (uint32_t cell = 0; cell < cells; ++cell)
-      printCell(options, cell < count ? *index[cell] : blank, longest, columns, shape);
+      printCell(options, settings, cell < count ? *index[cell] : blank, longest, columns, shape);
   } else {
     for (uint32_t row = 0; row < static_cast<uint32_t>(rows); ++row) {
       for (uint32_t column = 0; column < static_cast<uint32_t>(columns); ++column) {
         const uint32_t at = row + static_cast<uint32_t>(rows) * column;
-        printCell(options, at < count ? *index[at] : blank, longest, columns, shape);
+        printCell(options, settings, at < count ? *index[at] : blank, longest, columns, shape);
       }
     }
   }
-  if (borders) printBorderLine(options, shape, true);
+  if (borders) printBorderLine(options, settings, shape, true);
 }

@@ -6,8 +6,12 @@
 #include "lister/files/dir_listing.h"
 #include "lister/files/os_file.h"
 #include "lister/options/options.h"
+#include "shared/display_settings.h"
 
-void printListingBody(const COptions& options, const CDirListing& listing);
+// The borders and cells of a listing, in the colours and border characters
+// of the settings block given.
+void printListingBody(const COptions& options, const DisplaySettingsBlock& settings,
+                      const CDirListing& listing);
 int columnCount(const COptions& options, uint32_t longestName);
 int fixedColumnCount(const COptions& options);
 // The line width of the fixed column count (banner and heading width).

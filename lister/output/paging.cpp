@@ -2,9 +2,8 @@
 // every screenful, with one more line, one more page, no more stops or quit.
 #include "lister/output/paging.h"
 
-#include "lister/options/options.h"
-#include "lister/options/program.h"
 #include "lister/output/channel.h"
+#include "lister/output/stop.h"
 #include "platform/console.h"
 #include "shared/display_settings.h"
 
@@ -12,6 +11,9 @@ namespace {
 
 int pageRows = 25;
 int linesOnPage = 1;
+// Off under /R and /P and without a console, where there is no key to wait
+// for; P at the prompt ends it for the rest of the run.
+bool pausing = false;
 
 constexpr char kPrompt[] = "[Enter] scrolls 1 line; [SPACE] scrolls 1 page; [P] ends pausing; [Q] quits";
 // Carriage return, 77 blanks, carriage return: the prompt's row blanked and
@@ -23,7 +25,11 @@ static_assert(sizeof kErase - 1 == 79);
 }  // namespace
 
 void setPageLength(int rows) { pageRows = rows; }
-int pageLength() { return pageRows; }
+
+void selectOutput(const COptions& options) {
+  selectOutputMode(options);
+  pausing = !isOn(options.redirectable) && !isOn(options.pauseOff) && console::present();
+}
 
 int waitForKey() {
   console::flush();
@@ -32,8 +38,7 @@ int waitForKey() {
 
 void endLine() {
   printText("\n");
-  // Without a console there is no key to wait for, so no stop either.
-  if (isOn(gOptions.redirectable) || isOn(gOptions.pauseOff) || !console::present()) return;
+  if (!pausing) return;
   // At least, not only equal: a one-row terminal stops after every line
   // instead of never.
   if (++linesOnPage < pageRows) return;
@@ -48,13 +53,13 @@ void endLine() {
   switch (key) {
     case 'q':
     case 'Q':
-      exitProgram();
+      stopRun(RunEnd::quit);
     case 13:
       --linesOnPage;
       break;
     case 'p':
     case 'P':
-      gOptions.pauseOff = 'Y';
+      pausing = false;
       linesOnPage = 1;
       break;
     default:

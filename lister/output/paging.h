@@ -1,9 +1,16 @@
 // The counted line end and the paging prompt.
 #pragma once
 
+#include "lister/options/options.h"
+
 // The page length, read from the terminal once at start-up.
 void setPageLength(int rows);
-int pageLength();
+
+// The output mode of the channel and whether endLine pauses, both from /R,
+// /N and /P: selected at the start of the run and again after each argument
+// the parser takes, since its own reports go out in the mode of the
+// arguments before them. Until the first selection endLine does not pause.
+void selectOutput(const COptions& options);
 
 // Writes a line feed and stops at the prompt after every full page.
 void endLine();

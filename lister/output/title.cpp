@@ -1,10 +1,12 @@
-// The product's name and version, and the title banner at the top of a run.
+// The product's name and version as the title shows them, and the title
+// banner at the top of a run.
 #include "lister/output/title.h"
 
 #include <cstdio>
 #include <cstring>
 
 #include "lister/options/options.h"
+#include "lister/options/product.h"
 #include "lister/output/channel.h"
 #include "lister/output/layout.h"
 #include "lister/output/paging.h"
@@ -18,11 +20,6 @@ static_assert(sizeof kBannerNotice - 1 == 32);
 
 }  // namespace
 
-const char* productName() { return "Quivel Pro"; }
-
-// Four characters with a trailing blank: "%s %s" prints the blank too.
-const char* productVersion() { return "2.1 "; }
-
 int nameVersionString() {
   const bool customized = displaySettings().customizedMark == kCustomizedMarkValue;
   char text[64];
@@ -31,16 +28,12 @@ int nameVersionString() {
   return static_cast<int>(std::strlen(text));
 }
 
-void printTitleBanner() {
+void printTitleBanner(const COptions& options) {
   setColor(displaySettings().titleColor, false);
   const int nameLength = nameVersionString();
-  const int gap = lineWidth(gOptions) - static_cast<int>(sizeof kBannerNotice - 1) - nameLength;
+  const int gap = lineWidth(options) - static_cast<int>(sizeof kBannerNotice - 1) - nameLength;
   if (gap > 0) {
-    char spaces[128];
-    const int count = gap < static_cast<int>(sizeof spaces) ? gap : static_cast<int>(sizeof spaces) - 1;
-    std::memset(spaces, ' ', static_cast<size_t>(count));
-    spaces[count] = '\0';
-    printText(spaces);
+    printSpaces(gap);
   } else {
     endLine();
   }

@@ -1,9 +1,10 @@
-// Product name and version, and the title banner.
+// The product's name and version line, and the title banner.
 #pragma once
 
-const char* productName();
-const char* productVersion();
+#include "lister/options/options.h"
+
 // Prints "name version" (with " (Custom)" in a customized block) in the
 // current colour and returns its length.
 int nameVersionString();
-void printTitleBanner();
+// The banner is as wide as the line of the fixed column count.
+void printTitleBanner(const COptions& options);

@@ -11,38 +11,62 @@
 #include "lister/output/headings.h"
 #include "lister/output/layout.h"
 #include "lister/output/paging.h"
+#include "lister/output/stop.h"
 #include "shared/display_settings.h"
 
 namespace {
 
 constexpr int kOutOfMemoryColor = 12;
+constexpr int kFileErrorColor = 12;
+constexpr int kFileErrorDetailColor = 14;
 
 [[noreturn]] void walkOutOfMemory() {
   setColor(kOutOfMemoryColor, false);
   endLine();
   printText("*** OUT OF MEMORY *** Failure in processDirs function");
   endLine();
-  setFailedExitStatus();
-  exitProgram();
+  stopRun(RunEnd::failure);
 }
 
 }  // namespace
+
+void reportBatchOpenFailure(const std::string& name) {
+  endLine();
+  setColor(kFileErrorColor, false);
+  printText("*** File Error ***");
+  endLine();
+  setColor(kFileErrorDetailColor, false);
+  printText("Unable to open \"");
+  printText(name.c_str());
+  printText("\" for output.");
+  endLine();
+  if (name != kDefaultBatchName) {
+    printText("Verify QVELBATCH environment variable refers to valid file name.");
+    endLine();
+  }
+  endLine();
+}
+
+void writeBatchListing(BatchFileState& state, const COptions& options, const CDirListing& listing,
+                       const char* path) {
+  if (!writeBatchEntries(state, options, listing, path)) reportBatchOpenFailure(batchFileName());
+}
 
 void reportDirectory(const COptions& options, const CDirListing& listing, const char* path) {
   const DisplaySettingsBlock& settings = displaySettings();
   if (listing.entryCount > 0) {
     // A blank line between reports; for the first it ends the banner line.
     if (!isOn(options.minimumOutput)) endLine();
-    if (isOn(options.makeBatch)) writeBatchEntries(options, listing, path);
-    printPathHeading(path, options.filePatterns);
+    if (isOn(options.makeBatch)) writeBatchListing(batchRunState(), options, listing, path);
+    printPathHeading(options, path, options.filePatterns);
     printFiltersLine(options);
-    printListingBody(options, listing);
+    printListingBody(options, settings, listing);
     printDirectoryTotals(options, listing);
     return;
   }
   if (!isOn(options.showEmptyDirs)) return;
   endLine();
-  printPathHeading(path, options.filePatterns);
+  printPathHeading(options, path, options.filePatterns);
   printFiltersLine(options);
   endLine();
   setColor(settings.directoryColor, false);

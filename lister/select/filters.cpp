@@ -8,6 +8,7 @@
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 #include "lister/select/patterns.h"
+#include "platform/ascii.h"
 
 namespace {
 
@@ -39,8 +40,6 @@ CDateTime filterDate(int month, int day, int year) {
   return CDateTime(static_cast<uint16_t>(fullYear), static_cast<uint16_t>(month), static_cast<uint16_t>(day),
                    0, 0, 0);
 }
-
-bool isDotName(const char* name) { return std::strcmp(name, ".") == 0 || std::strcmp(name, "..") == 0; }
 
 }  // namespace
 
@@ -105,7 +104,7 @@ bool dateFilterMatches(const COptions& options, const COSFile& entry) {
   if (entry.isDirectory()) {
     // "." and ".." never carry a size of their own; other directories have
     // one only when their subtree sizes were computed.
-    if (isDotName(entry.shortName())) return false;
+    if (ascii::isDotName(entry.shortName())) return false;
     if (!isOn(options.dirSizes)) return false;
   }
 

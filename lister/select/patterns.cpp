@@ -7,6 +7,7 @@
 
 #include "lister/options/markup.h"
 #include "lister/output/paging.h"
+#include "platform/ascii.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ void copyBounded(char* out, size_t outSize, const char* text) {
   if (length >= outSize) length = outSize - 1;
   std::memcpy(out, text, length);
   out[length] = 0;
-}
-
-// Only a-z fold: DOS upper-cases file names without regard to code pages
-// here, so accented letters stay as they are.
-void foldToUpper(char* text) {
-  for (; *text != 0; ++text) {
-    if (*text >= 'a' && *text <= 'z') *text = static_cast<char>(*text - 'a' + 'A');
-  }
 }
 
 bool endsWith(const char* text, size_t length, const char* suffix) {
@@ -149,21 +142,21 @@ bool nameMatches(const COptions& options, const char* shortName, const char* lon
     copyBounded(lists.excludes, sizeof lists.excludes, options.excludePatterns);
     copyBounded(lists.includes, sizeof lists.includes, options.filePatterns);
     if (fold) {
-      foldToUpper(lists.excludes);
-      foldToUpper(lists.includes);
+      ascii::upperInPlace(lists.excludes);
+      ascii::upperInPlace(lists.includes);
     }
   }
 
   char shortCopy[kShortNameBuffer];
   copyBounded(shortCopy, sizeof shortCopy, shortName);
-  if (fold) foldToUpper(shortCopy);
+  if (fold) ascii::upperInPlace(shortCopy);
   // The long name is copied only when a test needs it.
   char longCopy[kLongNameBuffer];
   bool longReady = false;
   const auto longText = [&]() -> const char* {
     if (!longReady) {
       copyBounded(longCopy, sizeof longCopy, longName != nullptr ? longName : shortName);
-      if (fold) foldToUpper(longCopy);
+      if (fold) ascii::upperInPlace(longCopy);
       longReady = true;
     }
     return longCopy;

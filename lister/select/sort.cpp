@@ -39,12 +39,13 @@ int compareGrouped(const COSFile& existing, const COSFile& added, bool reversed)
 
 }  // namespace
 
-int compareEntries(const CObjectBase* existingObject, const CObjectBase* addedObject) {
+int compareEntries(const void* context, const CObjectBase* existingObject, const CObjectBase* addedObject) {
+  const COptions& options = *static_cast<const COptions*>(context);
   const COSFile& existing = *static_cast<const COSFile*>(existingObject);
   const COSFile& added = *static_cast<const COSFile*>(addedObject);
-  bool reversed = gOptions.sortDirection == 'R';
+  bool reversed = options.sortDirection == 'R';
 
-  switch (gOptions.sortKey) {
+  switch (options.sortKey) {
     case 'S': {
       uint64_t existingSize = existing.fullSize();
       uint64_t addedSize = added.fullSize();

@@ -3,5 +3,6 @@
 
 #include "lister/files/object_base.h"
 
-// Reads sortKey and sortDirection of the run's options on every call.
-int compareEntries(const CObjectBase* existing, const CObjectBase* added);
+// options: the COptions whose sortKey and sortDirection give the order, the
+// context that the listing hands its list along with this comparator.
+int compareEntries(const void* options, const CObjectBase* existing, const CObjectBase* added);

@@ -266,44 +266,11 @@ TEST_F(BatchRun, HeaderAndTrailerAreExactWithDosLineEnds) {
   // The version carries its trailing blank: two blanks before the next word.
   EXPECT_EQ(name, "Quivel Pro 2.1 ");
   const std::string when = generationTime(file);
-  EXPECT_EQ(file,
-            "@ECHO OFF\r\n"
-            "REM *************************************************************\r\n"
-            "REM        " +
-                name +
-                " Generated Batch File Template         \r\n"
-                "REM Each line below applies the template to one listed entry.\r\n"
-                "REM \r\n"
-                "REM Review the lines before running this file.\r\n"
-                "REM -------------------------------------------------------------\r\n"
-                "REM Generation criteria\r\n"
-                "REM \r\n"
-                "REM Path:\r\n"
-                "REM    C:\\DOCS\\*.*\r\n"
-                "REM    Subdirectories NOT searched.\r\n"
-                "REM Filters:\r\n"
-                "REM    None\r\n"
-                "REM Template Line:\r\n"
-                "REM    \"COPY ^ A:\"\r\n"
-                "REM \r\n"
-                "REM -------------------------------------------------------------\r\n"
-                "REM \r\n"
-                "REM This file generated on " +
-                when +
-                "\r\n"
-                "REM *************************************************************\r\n"
-                "\r\n"
-                "ECHO Running " +
-                name +
-                " Batch file template...\r\n"
-                "BREAK ON\r\n"
-                "@ECHO ON\r\n"
-                "COPY C:\\DOCS\\A.TXT A:\r\n"
-                "COPY C:\\DOCS\\B.TXT A:\r\n"
-                "@ECHO OFF\r\n"
-                "\r\n"
-                "ECHO " +
-                name + " Batch file ending.");
+  EXPECT_EQ(file, testing_support::goldenBatchHeader(
+                      {name, "C:\\DOCS\\*.*", false, "REM Filters:\r\nREM    None\r\n", "COPY ^ A:", when}) +
+                      "COPY C:\\DOCS\\A.TXT A:\r\n"
+                      "COPY C:\\DOCS\\B.TXT A:\r\n" +
+                      testing_support::goldenBatchTrailer(name));
 }
 
 TEST_F(BatchRun, FiltersSectionRecordsTheSelection) {

@@ -15,7 +15,8 @@ using testing_support::FixtureTree;
 // A listed directory given by its long name, which holds blanks: every
 // command line must still name the file as one word, or COMMAND.COM splits
 // the path at its blanks (DEL C:\SUB FOLDER\A.TXT would delete in C:\SUB).
-// Disabled: the typed long path reaches the batch lines with its blanks.
+// The typed long path must not reach the batch lines with its blanks: the
+// directory is named in a form without them.
 TEST(ListedPathBatch, LongDirectoryNameIsWrittenAsOneWord) {
   FixtureTree tree;
   tree.file("Sub Folder/A.TXT", 1);

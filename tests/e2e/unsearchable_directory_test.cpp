@@ -40,11 +40,10 @@ TEST(UnsearchableDirectory, IsReportedLikeAnUnreadableOne) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
-    FixtureTree tree;
+    FixtureTree tree(testing_support::FixtureReach::everyone);
     tree.file("A.TXT", 1);
     tree.file("SHUT/SECRET.TXT", 2);
     tree.dir("SHUT/INNER");
-    tree.setMode("", 0755);
     tree.setMode("SHUT", c.mode);
     int status = -1;
     const std::string out = runAsUser(tree, {"/R", "/T", "/SA", "/4"}, &status);

@@ -131,11 +131,10 @@ TEST(Walk, MinimumOutputKeepsTheGrandTotals) {
 }
 
 TEST(Walk, UnreadableDirectoryIsReportedEmptyAndTheWalkGoesOn) {
-  FixtureTree tree;
+  FixtureTree tree(testing_support::FixtureReach::everyone);
   tree.file("A.TXT", 1);
   tree.file("LOCKED/SECRET.TXT", 2);
   tree.file("ZED/Z.TXT", 4);
-  tree.setMode("", 0755);
   tree.setMode("LOCKED", 0);
   int status = -1;
   const std::string out = runAsUser(tree, {"/R", "/T", "/SA", "*.TXT"}, &status);

@@ -15,6 +15,7 @@
 
 int main(int argc, char** argv) {
   std::set_new_handler(outOfMemHandler);
+  installExitHook();
   setDefaultOptions(gOptions);
   initializeColors();
   saveStartupScreen();
@@ -40,6 +41,7 @@ int main(int argc, char** argv) {
     else
       count = std::atoi(argv[i]);
   }
+  selectOutput(gOptions);
   for (int line = 1; line <= count; ++line) {
     setColor(14, false);
     printFormatted("line %03d", line);

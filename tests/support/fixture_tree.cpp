@@ -30,11 +30,13 @@ int unlockEntry(const char* path, const struct stat* st, int type, struct FTW*) 
 
 }  // namespace
 
-FixtureTree::FixtureTree() {
+FixtureTree::FixtureTree(FixtureReach reach) {
   const char* tmp = std::getenv("TMPDIR");
-  std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/qvel-fixture-XXXXXX";
+  const bool ownTemp = reach == FixtureReach::owner && tmp && *tmp;
+  std::string pattern = std::string(ownTemp ? tmp : "/tmp") + "/qvel-fixture-XXXXXX";
   if (!mkdtemp(pattern.data())) std::abort();
   root_ = pattern;
+  if (reach == FixtureReach::everyone && chmod(root_.c_str(), 0755) != 0) std::abort();
 }
 
 FixtureTree::~FixtureTree() {

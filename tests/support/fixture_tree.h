@@ -10,9 +10,15 @@
 
 namespace testing_support {
 
+// Who must reach the tree: its owner only, or every user too (a test that
+// runs code as the ordinary user), for which the tree is made under /tmp,
+// whatever TMPDIR names, and its root opened to all.
+enum class FixtureReach { owner, everyone };
+
 class FixtureTree {
  public:
-  FixtureTree();  // a fresh directory under the system's temporary folder
+  // A fresh directory under the system's temporary folder.
+  explicit FixtureTree(FixtureReach reach = FixtureReach::owner);
   ~FixtureTree();
   FixtureTree(const FixtureTree&) = delete;
   FixtureTree& operator=(const FixtureTree&) = delete;

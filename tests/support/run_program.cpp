@@ -8,6 +8,8 @@
 
 #include <cstring>
 
+#include "tests/support/ordinary_user.h"
+
 extern char** environ;
 
 namespace testing_support {
@@ -26,10 +28,15 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
   if (options.inheritEnvironment)
     for (char** e = environ; *e; ++e) env.insert(env.begin(), *e);
 
+  // The ordinary user may not reach the build tree (a checkout in root's
+  // home): it runs a copy of the program.
+  const ReachableProgram reachable(options.asOrdinaryUser ? program : std::string());
+  const std::string& path = options.asOrdinaryUser ? reachable.path() : program;
+
   const pid_t pid = fork();
   if (pid == 0) {
     setsid();
-    if (options.asOrdinaryUser && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    if (options.asOrdinaryUser && !becomeOrdinaryUser()) _exit(126);
     dup2(inPipe[0], 0);
     dup2(outPipe[1], 1);
     dup2(errPipe[1], 2);
@@ -41,7 +48,7 @@ ProgramRun runProgram(const std::string& program, const std::vector<std::string>
     std::vector<char*> envp;
     for (const auto& e : env) envp.push_back(const_cast<char*>(e.c_str()));
     envp.push_back(nullptr);
-    execve(program.c_str(), argv.data(), envp.data());
+    execve(path.c_str(), argv.data(), envp.data());
     _exit(127);
   }
   close(outPipe[1]);

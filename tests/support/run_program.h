@@ -19,7 +19,10 @@ struct RunOptions {
   std::vector<std::string> environment;  // NAME=value; replaces the whole environment
   bool inheritEnvironment = false;       // start from the test's environment instead
   std::string standardInput;             // fed to the program, then closed
-  bool asOrdinaryUser = false;           // as uid 65534 when the test runs as root, so permissions apply
+  // As the ordinary user when the test runs as root, so that permissions
+  // apply; the program runs from a copy that user can reach, and the working
+  // directory and what it lists must be reachable too (FixtureReach::everyone).
+  bool asOrdinaryUser = false;
 };
 
 ProgramRun runProgram(const std::string& program, const std::vector<std::string>& arguments,
