@@ -161,7 +161,7 @@ fi
 if wanted big; then
   echo "== one directory of 100,000 files"
   check big big /R
-  check big-/1 big /R /1
+  check big-1 big /R /1
   check big-ansi big /N /P
   hf big \
     -n floor "$(in_dir big "$floor" .)" \
