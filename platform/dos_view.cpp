@@ -810,19 +810,6 @@ bool parseSpec(const char* text, SearchSpec& out) {
   return resolveDir(path.drive, path.components, path.components.size(), out.dirHost);
 }
 
-void put16(uint8_t* p, uint16_t v) {
-  p[0] = static_cast<uint8_t>(v);
-  p[1] = static_cast<uint8_t>(v >> 8);
-}
-void put32(uint8_t* p, uint32_t v) {
-  put16(p, static_cast<uint16_t>(v));
-  put16(p + 2, static_cast<uint16_t>(v >> 16));
-}
-uint32_t get32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
 void copyName(uint8_t* dest, std::string_view name, size_t capacity) {
   const size_t n = std::min(name.size(), capacity - 1);
   std::memcpy(dest, name.data(), n);
@@ -1433,8 +1420,8 @@ bool decodeDosAttrib(const uint8_t* value, size_t size, uint8_t& attributes) {
   for (const bool aligned : {true, false}) {
     size_t at = aligned ? (textEnd + 1) & ~size_t{1} : textEnd;
     if (at + 4 > size) continue;
-    const unsigned version = value[at] | value[at + 1] << 8;
-    const unsigned tag = value[at + 2] | value[at + 3] << 8;
+    const unsigned version = get16(value + at);
+    const unsigned tag = get16(value + at + 2);
     if (version != tag || version < 1 || version > 5) continue;
     at += 4;
     if (aligned) at = (at + 3) & ~size_t{3};

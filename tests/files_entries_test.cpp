@@ -104,13 +104,10 @@ TEST(DateTime, SettersClearAndAssign) {
 std::vector<uint8_t> longRecord(const char* longName, const char* shortName, uint32_t attributes,
                                 uint64_t size, uint32_t when) {
   std::vector<uint8_t> r(dos::kLongFindRecordSize, 0);
-  const auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) r[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  put32(dos::kLongFindAttributesOffset, attributes);
-  put32(dos::kLongFindWriteTimeOffset, when);
-  put32(dos::kLongFindSizeHighOffset, static_cast<uint32_t>(size >> 32));
-  put32(dos::kLongFindSizeLowOffset, static_cast<uint32_t>(size));
+  dos::put32(&r[dos::kLongFindAttributesOffset], attributes);
+  dos::put32(&r[dos::kLongFindWriteTimeOffset], when);
+  dos::put32(&r[dos::kLongFindSizeHighOffset], static_cast<uint32_t>(size >> 32));
+  dos::put32(&r[dos::kLongFindSizeLowOffset], static_cast<uint32_t>(size));
   std::strcpy(reinterpret_cast<char*>(&r[dos::kLongFindLongNameOffset]), longName);
   std::strcpy(reinterpret_cast<char*>(&r[dos::kLongFindShortNameOffset]), shortName);
   return r;

@@ -31,29 +31,27 @@ struct Listed {
   bool link;
 };
 
-uint32_t le32(const uint8_t* p) { return p[0] | p[1] << 8 | p[2] << 16 | static_cast<uint32_t>(p[3]) << 24; }
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
 Listed fromClassic(const uint8_t* r) {
   return {reinterpret_cast<const char*>(r + dos::kFindNameOffset),
           "",
           r[dos::kFindAttributeOffset],
-          (static_cast<uint64_t>(le32(r + dos::kFindSizeHighOffset)) << 32) | le32(r + dos::kFindSizeOffset),
-          le16(r + dos::kFindDateOffset),
-          le16(r + dos::kFindTimeOffset),
+          (static_cast<uint64_t>(dos::get32(r + dos::kFindSizeHighOffset)) << 32) |
+              dos::get32(r + dos::kFindSizeOffset),
+          dos::get16(r + dos::kFindDateOffset),
+          dos::get16(r + dos::kFindTimeOffset),
           (r[dos::kFindFlagsOffset] & dos::kFindFlagLink) != 0};
 }
 
 Listed fromLong(const uint8_t* r) {
-  const uint32_t when = le32(r + dos::kLongFindWriteTimeOffset);
+  const uint32_t when = dos::get32(r + dos::kLongFindWriteTimeOffset);
   return {reinterpret_cast<const char*>(r + dos::kLongFindLongNameOffset),
           reinterpret_cast<const char*>(r + dos::kLongFindShortNameOffset),
-          le32(r + dos::kLongFindAttributesOffset),
-          (static_cast<uint64_t>(le32(r + dos::kLongFindSizeHighOffset)) << 32) |
-              le32(r + dos::kLongFindSizeLowOffset),
+          dos::get32(r + dos::kLongFindAttributesOffset),
+          (static_cast<uint64_t>(dos::get32(r + dos::kLongFindSizeHighOffset)) << 32) |
+              dos::get32(r + dos::kLongFindSizeLowOffset),
           static_cast<uint16_t>(when >> 16),
           static_cast<uint16_t>(when),
-          (le32(r + dos::kLongFindAttributesOffset) & dos::kLongAttrReparsePoint) != 0};
+          (dos::get32(r + dos::kLongFindAttributesOffset) & dos::kLongAttrReparsePoint) != 0};
 }
 
 std::vector<Listed> classicList(const std::string& searchSpec, uint8_t mask = 0x17) {
