@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/wildcards.h"
+
 namespace dos::view {
 
 // Re-reads QVELDRIVES and the working directory and drops every snapshot,
@@ -33,13 +35,6 @@ std::vector<std::string> assignAliases(const std::vector<std::string>& hostNames
 // A valid upper-case 8.3 name (NAME or NAME.EXT) of the characters the file
 // view allows in short names.
 bool isValidShortName(std::string_view name);
-
-// Classic find: the last component of a search path against an 8.3 name,
-// both in their 11-character FCB form ("*.*" matches every name).
-bool matchesClassic(std::string_view pattern, std::string_view shortName);
-// Long-name find: '*' and '?' against a long name, ignoring the case of a-z;
-// "*.*" and a trailing ".*" also match names without a dot.
-bool matchesLong(std::string_view pattern, std::string_view name);
 
 // DOS packed date (upper word) and time (lower word) of a host time, local
 // time, clamped to 1980-01-01 00:00:00 .. 2107-12-31 23:59:58.
