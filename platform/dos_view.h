@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/dos_time.h"
 #include "platform/dos/wildcards.h"
 
 namespace dos::view {
@@ -35,10 +36,6 @@ std::vector<std::string> assignAliases(const std::vector<std::string>& hostNames
 // A valid upper-case 8.3 name (NAME or NAME.EXT) of the characters the file
 // view allows in short names.
 bool isValidShortName(std::string_view name);
-
-// DOS packed date (upper word) and time (lower word) of a host time, local
-// time, clamped to 1980-01-01 00:00:00 .. 2107-12-31 23:59:58.
-uint32_t packDosTime(time_t when);
 
 // The R, H, S and A bits of a user.DOSATTRIB value (text "0x.." or the binary
 // forms); false when the value holds none.
