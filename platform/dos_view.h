@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/dos/attributes.h"
 #include "platform/dos/dos_time.h"
 #include "platform/dos/wildcards.h"
 
@@ -36,10 +37,6 @@ std::vector<std::string> assignAliases(const std::vector<std::string>& hostNames
 // A valid upper-case 8.3 name (NAME or NAME.EXT) of the characters the file
 // view allows in short names.
 bool isValidShortName(std::string_view name);
-
-// The R, H, S and A bits of a user.DOSATTRIB value (text "0x.." or the binary
-// forms); false when the value holds none.
-bool decodeDosAttrib(const uint8_t* value, size_t size, uint8_t& attributes);
 
 // A volume label as DOS's label entry names it: up to 11 characters, a '.'
 // after the eighth when there are more than 8, and a dot of the host label's
