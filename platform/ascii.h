@@ -34,4 +34,11 @@ inline bool equalsIgnoringCase(std::string_view a, std::string_view b) {
 
 inline bool isDotName(std::string_view name) { return name == "." || name == ".."; }
 
+// Printable ASCII (20h-7Eh), which CP437 and UTF-8 spell the same way.
+inline bool isPrintable(std::string_view text) {
+  for (const char c : text)
+    if (c < 0x20 || c >= 0x7F) return false;
+  return true;
+}
+
 }  // namespace ascii

@@ -16,6 +16,7 @@
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos_time.h"
+#include "platform/dos/short_names.h"
 #include "platform/dos/wildcards.h"
 
 namespace dos::view {
@@ -29,14 +30,6 @@ unsigned volumeInformationCalls();
 
 // How often a directory was read from the host since the process started.
 unsigned directoryReads();
-
-// The 8.3 alias of each host name of one directory; hostNames in ascending
-// byte order, the result in the same order.
-std::vector<std::string> assignAliases(const std::vector<std::string>& hostNames);
-
-// A valid upper-case 8.3 name (NAME or NAME.EXT) of the characters the file
-// view allows in short names.
-bool isValidShortName(std::string_view name);
 
 // A volume label as DOS's label entry names it: up to 11 characters, a '.'
 // after the eighth when there are more than 8, and a dot of the host label's
