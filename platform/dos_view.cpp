@@ -62,19 +62,15 @@
 namespace dos {
 namespace {
 
-constexpr int kDriveCount = 26;
+using view::Drive;
+using view::driveFromLetter;
+using view::driveOf;
+
 constexpr size_t kRecentSnapshots = 8;
 constexpr size_t kOpenDirectoryFds = 16;
 constexpr size_t kClassicSearches = 1024;
 constexpr size_t kLongSearches = 256;
 constexpr size_t kResolvedPaths = 512;
-
-struct Drive {
-  bool mapped = false;
-  std::string root;  // host path, no trailing '/' except for "/"
-  bool longNames = true;
-  bool dosAttrib = false;
-};
 
 std::string joinHost(const std::string& dir, const std::string& name) {
   return dir == "/" ? "/" + name : dir + "/" + name;
@@ -94,8 +90,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (upperAscii(a[i]) != upperAscii(b[i])) return false;
   return true;
 }
-
-bool isDotName(std::string_view name) { return name == "." || name == ".."; }
 
 // ---------------------------------------------------------------- snapshots
 
@@ -163,10 +157,6 @@ struct LongSearch {
 };
 
 struct View {
-  bool loaded = false;
-  Drive drives[kDriveCount];
-  int current = kDriveCount;         // 1-based
-  std::vector<std::string> cwdHost;  // host components below the current drive's root
   bool cwdDosKnown = false;
   std::vector<std::string> cwdDos;  // the same in CP437, an alias where the long name is lossy
   std::deque<SnapshotPtr> recent;
@@ -189,7 +179,8 @@ View& state() {
   return *v;
 }
 
-unsigned gVolumeInformationCalls = 0;
+View& loaded() { return state(); }
+
 unsigned gDirectoryReads = 0;
 
 void releaseFd(Snapshot* snapshot) {
@@ -208,96 +199,6 @@ int acquireFd(Snapshot* snapshot) {
   snapshot->fd = fd;
   list.push_back(snapshot);
   return fd;
-}
-
-// ---------------------------------------------------------------- drive table
-
-std::string canonicalRoot(const std::string& path) {
-  char buffer[PATH_MAX];
-  std::string root = realpath(path.c_str(), buffer) ? std::string(buffer) : path;
-  while (root.size() > 1 && root.back() == '/') root.pop_back();
-  return root;
-}
-
-void splitHost(const std::string& path, std::vector<std::string>& out) {
-  size_t pos = 0;
-  while (pos < path.size()) {
-    size_t next = path.find('/', pos);
-    if (next == std::string::npos) next = path.size();
-    if (next > pos) out.push_back(path.substr(pos, next - pos));
-    pos = next + 1;
-  }
-}
-
-void loadDrives(View& v) {
-  v.loaded = true;
-  v.drives[25] = {true, "/", true, false};
-  if (const char* searchSpec = std::getenv("QVELDRIVES")) {
-    std::string text(searchSpec);
-    size_t pos = 0;
-    while (pos <= text.size()) {
-      size_t end = text.find(';', pos);
-      if (end == std::string::npos) end = text.size();
-      const std::string item = text.substr(pos, end - pos);
-      pos = end + 1;
-      if (item.size() < 3 || item[1] != '=') continue;
-      const char letter = upperAscii(item[0]);
-      if (letter < 'A' || letter > 'Z') continue;
-      Drive drive;
-      drive.mapped = true;
-      std::string rest = item.substr(2);
-      size_t comma = rest.find(',');
-      std::string path = rest.substr(0, comma);
-      while (comma != std::string::npos) {
-        size_t next = rest.find(',', comma + 1);
-        const std::string option =
-            rest.substr(comma + 1, next == std::string::npos ? next : next - comma - 1);
-        if (option == "nolfn") drive.longNames = false;
-        if (option == "dosattrib") drive.dosAttrib = true;
-        comma = next;
-      }
-      if (path.empty()) continue;
-      drive.root = canonicalRoot(path);
-      v.drives[letter - 'A'] = drive;
-    }
-  }
-  char cwd[PATH_MAX];
-  const std::string host = getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string("/");
-  size_t best = 0;
-  v.current = 26;
-  for (int i = 0; i < kDriveCount; ++i) {
-    const Drive& d = v.drives[i];
-    if (!d.mapped) continue;
-    const bool inside = d.root == "/" || host == d.root ||
-                        (host.compare(0, d.root.size(), d.root) == 0 && host.size() > d.root.size() &&
-                         host[d.root.size()] == '/');
-    if (inside && d.root.size() + 1 > best) {
-      best = d.root.size() + 1;
-      v.current = i + 1;
-    }
-  }
-  const Drive& cur = v.drives[v.current - 1];
-  if (cur.mapped && cur.root != "/" && host.size() > cur.root.size())
-    splitHost(host.substr(cur.root.size()), v.cwdHost);
-  else if (cur.mapped && cur.root == "/")
-    splitHost(host, v.cwdHost);
-}
-
-View& loaded() {
-  View& v = state();
-  if (!v.loaded) loadDrives(v);
-  return v;
-}
-
-const Drive* driveOf(int number) {
-  View& v = loaded();
-  if (number < 1 || number > kDriveCount || !v.drives[number - 1].mapped) return nullptr;
-  return &v.drives[number - 1];
-}
-
-int driveFromLetter(char c) {
-  c = upperAscii(c);
-  return (c >= 'A' && c <= 'Z') ? c - 'A' + 1 : 0;
 }
 
 SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
@@ -324,7 +225,7 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   ++gDirectoryReads;
   snapshot->hostPath = hostPath;
   snapshot->drive = drive;
-  snapshot->isRoot = hostPath == state().drives[drive - 1].root;
+  snapshot->isRoot = hostPath == driveOf(drive)->root;
   // The store is complete, so views into it stay valid from here on.
   const auto nameOf = [&](const NameRecord& f) {
     return std::string_view(names.data() + f.offset, f.length);
@@ -398,7 +299,6 @@ const std::vector<std::string>& currentDosComponents();
 // Turns a DOS path into its absolute components. With keepLast, the last
 // component is a search pattern and stays as typed.
 bool parseDosPath(const char* text, bool keepLast, DosPath& out) {
-  View& v = loaded();
   std::string_view s(text ? text : "");
   out = DosPath();
   if (s.size() >= 2 && s[1] == ':') {
@@ -406,7 +306,7 @@ bool parseDosPath(const char* text, bool keepLast, DosPath& out) {
     if (!out.drive) return false;
     s.remove_prefix(2);
   } else {
-    out.drive = v.current;
+    out.drive = currentDrive();
   }
   std::vector<std::string> parts;
   size_t pos = 0;
@@ -418,8 +318,7 @@ bool parseDosPath(const char* text, bool keepLast, DosPath& out) {
   }
   out.trailingSeparator = !s.empty() && (s.back() == '\\' || s.back() == '/');
   const bool absolute = !s.empty() && (s.front() == '\\' || s.front() == '/');
-  if (!absolute && out.drive == v.current && v.drives[v.current - 1].mapped)
-    out.components = currentDosComponents();
+  if (!absolute && out.drive == currentDrive() && driveOf(out.drive)) out.components = currentDosComponents();
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size() && !out.trailingSeparator;
     if (keepLast && last) {
@@ -512,12 +411,13 @@ const std::vector<std::string>& currentDosComponents() {
   View& v = state();
   if (v.cwdDosKnown) return v.cwdDos;
   v.cwdDosKnown = true;
-  std::string host = v.drives[v.current - 1].root;
-  for (const std::string& part : v.cwdHost) {
+  const int current = currentDrive();
+  std::string host = driveOf(current)->root;
+  for (const std::string& part : view::currentHostComponents()) {
     std::string name = cp437::fromHost(part);
     if (!cp437::convertsLosslessly(part)) {
       // A lossy long name might name a sibling; the alias cannot.
-      SnapshotPtr snapshot = snapshotOf(v.current, host);
+      SnapshotPtr snapshot = snapshotOf(current, host);
       if (const SnapEntry* e = snapshot ? snapshot->byHost(part) : nullptr) name = e->alias;
     }
     v.cwdDos.push_back(name);
@@ -577,7 +477,7 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
     st.st_size = 0;
   }
   out.attributes = view::attributesOf(st, entry.name());
-  if (state().drives[snapshot.drive - 1].dosAttrib)
+  if (driveOf(snapshot.drive)->dosAttrib)
     out.attributes =
         view::withStoredAttributes(joinHost(snapshot.hostPath, std::string(entry.host)), out.attributes);
   out.link = link;
@@ -659,26 +559,6 @@ bool classicAttributesPass(uint8_t attributes, uint8_t mask) {
   return (attributes & (kAttrHidden | kAttrSystem | kAttrDirectory) & ~mask) == 0;
 }
 
-bool volumeLabel(int drive, std::string& label) {
-  const Drive* d = driveOf(drive);
-  struct stat root;
-  if (!d || stat(d->root.c_str(), &root) != 0) return false;
-  DIR* dir = opendir("/dev/disk/by-label");
-  if (!dir) return false;
-  bool found = false;
-  while (const dirent* e = readdir(dir)) {
-    if (isDotName(e->d_name)) continue;
-    struct stat st;
-    if (fstatat(dirfd(dir), e->d_name, &st, 0) != 0 || !S_ISBLK(st.st_mode) || st.st_rdev != root.st_dev)
-      continue;
-    label = cp437::fromHost(view::unescapeUdevLabel(e->d_name));
-    found = true;
-    break;
-  }
-  closedir(dir);
-  return found;
-}
-
 }  // namespace
 
 // ---------------------------------------------------------------- the services
@@ -693,7 +573,7 @@ bool findFirst(const char* searchSpec, uint8_t attributeMask) {
   if (attributeMask == kAttrVolume) {
     // Only the root holds the label entry; it is the whole search.
     std::string label;
-    if (!s.root || !volumeLabel(s.drive, label)) return false;
+    if (!s.root || !view::volumeLabel(s.drive, label)) return false;
     Found f;
     f.attributes = kAttrVolume;
     const std::string name = view::dosLabelForm(label);
@@ -744,15 +624,6 @@ bool findNext() {
     return false;
   }
   fillClassic(record, search.id, position, mask, f);
-  return true;
-}
-
-bool getVolumeInformation(const char* rootName, uint16_t& fileSystemFlags) {
-  ++gVolumeInformationCalls;
-  if (!rootName || !rootName[0] || rootName[1] != ':') return false;
-  const Drive* d = driveOf(driveFromLetter(rootName[0]));
-  if (!d || !d->longNames) return false;
-  fileSystemFlags = kLongNameSupportFlag;
   return true;
 }
 
@@ -811,22 +682,10 @@ bool longFindClose(uint16_t handle) {
   return true;
 }
 
-bool getDiskFreeSpace(int driveNumber, DiskSpace& space) {
-  const Drive* d = driveOf(driveNumber);
-  struct statvfs fs;
-  if (!d || statvfs(d->root.c_str(), &fs) != 0) return false;
-  space.freeBytes = static_cast<uint64_t>(fs.f_bavail) * fs.f_frsize;
-  space.totalBytes = static_cast<uint64_t>(fs.f_blocks) * fs.f_frsize;
-  return true;
-}
-
-int currentDrive() { return loaded().current; }
-
 bool currentDirectory(int driveNumber, char* out, size_t outSize) {
-  View& v = loaded();
   if (!driveOf(driveNumber) || !out || outSize == 0) return false;
   std::string text = "\\";
-  if (driveNumber == v.current) {
+  if (driveNumber == currentDrive()) {
     const auto& parts = currentDosComponents();
     for (size_t i = 0; i < parts.size(); ++i) text += (i ? "\\" : "") + parts[i];
   }
@@ -976,40 +835,13 @@ void reload() {
   v.recent.clear();
   v.resolved.clear();
   v.subtreeBytes.clear();
-  v.cwdHost.clear();
   v.cwdDos.clear();
   v.cwdDosKnown = false;
   view::resetDosTime();
-  for (Drive& d : v.drives) d = Drive();
-  loadDrives(v);
+  view::reloadDrives();
 }
 
-unsigned volumeInformationCalls() { return gVolumeInformationCalls; }
 unsigned directoryReads() { return gDirectoryReads; }
-
-std::string dosLabelForm(std::string_view label) {
-  std::string text(label.substr(0, 11));
-  // DOS's label entry holds no dot of its own: the only one is the one put
-  // after the eighth character, which readers of the entry drop again.
-  std::replace(text.begin(), text.end(), '.', '_');
-  if (text.size() > 8) text.insert(8, ".");
-  return text;
-}
-
-std::string unescapeUdevLabel(std::string_view name) {
-  std::string out;
-  for (size_t i = 0; i < name.size(); ++i) {
-    if (name[i] == '\\' && i + 3 < name.size() && name[i + 1] == 'x' &&
-        std::isxdigit(static_cast<unsigned char>(name[i + 2])) &&
-        std::isxdigit(static_cast<unsigned char>(name[i + 3]))) {
-      out.push_back(static_cast<char>(std::strtoul(std::string(name.substr(i + 2, 2)).c_str(), nullptr, 16)));
-      i += 3;
-    } else {
-      out.push_back(name[i]);
-    }
-  }
-  return out;
-}
 
 }  // namespace view
 }  // namespace dos

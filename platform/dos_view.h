@@ -16,6 +16,7 @@
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos_time.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/short_names.h"
 #include "platform/dos/wildcards.h"
 
@@ -25,18 +26,7 @@ namespace dos::view {
 // cached path and open search.
 void reload();
 
-// How often getVolumeInformation was called since the process started.
-unsigned volumeInformationCalls();
-
 // How often a directory was read from the host since the process started.
 unsigned directoryReads();
-
-// A volume label as DOS's label entry names it: up to 11 characters, a '.'
-// after the eighth when there are more than 8, and a dot of the host label's
-// own as '_'.
-std::string dosLabelForm(std::string_view label);
-
-// A /dev/disk/by-label link name with udev's \xNN escapes undone.
-std::string unescapeUdevLabel(std::string_view name);
 
 }  // namespace dos::view
