@@ -65,16 +65,15 @@ namespace {
 using view::Drive;
 using view::driveFromLetter;
 using view::driveOf;
+using view::keptSnapshot;
+using view::SnapEntry;
+using view::Snapshot;
+using view::snapshotOf;
+using view::SnapshotPtr;
 
-constexpr size_t kRecentSnapshots = 8;
-constexpr size_t kOpenDirectoryFds = 16;
 constexpr size_t kClassicSearches = 1024;
 constexpr size_t kLongSearches = 256;
 constexpr size_t kResolvedPaths = 512;
-
-std::string joinHost(const std::string& dir, const std::string& name) {
-  return dir == "/" ? "/" + name : dir + "/" + name;
-}
 
 char upperAscii(char c) { return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c; }
 
@@ -90,56 +89,6 @@ bool equalsIgnoringCase(std::string_view a, std::string_view b) {
     if (upperAscii(a[i]) != upperAscii(b[i])) return false;
   return true;
 }
-
-// ---------------------------------------------------------------- snapshots
-
-struct SnapEntry {
-  std::string_view host;  // in the snapshot's name store, followed by a NUL
-  std::string longName;   // CP437; empty where it is the host name itself
-  std::string alias;
-  unsigned char type;  // d_type
-
-  std::string_view name() const { return longName.empty() ? host : std::string_view(longName); }
-};
-
-class Snapshot;
-void releaseFd(Snapshot* snapshot);
-int acquireFd(Snapshot* snapshot);
-
-class Snapshot {
- public:
-  std::string hostPath;
-  int drive = 0;
-  bool isRoot = false;
-  struct stat self {};      // the directory itself, as it was when read
-  std::vector<char> names;  // every host name, each ended by a NUL
-  std::vector<SnapEntry> entries;
-  int fd = -1;
-
-  ~Snapshot() { releaseFd(this); }
-
-  int dirFd() { return fd >= 0 ? fd : acquireFd(this); }
-
-  const SnapEntry* byAlias(const std::string& upperName) {
-    if (aliasIndex_.empty() && !entries.empty()) {
-      aliasIndex_.reserve(entries.size());
-      for (uint32_t i = 0; i < entries.size(); ++i) aliasIndex_.emplace(entries[i].alias, i);
-    }
-    const auto it = aliasIndex_.find(upperName);
-    return it == aliasIndex_.end() ? nullptr : &entries[it->second];
-  }
-
-  const SnapEntry* byHost(std::string_view host) const {
-    const auto it = std::lower_bound(entries.begin(), entries.end(), host,
-                                     [](const SnapEntry& e, std::string_view h) { return e.host < h; });
-    return (it != entries.end() && it->host == host) ? &*it : nullptr;
-  }
-
- private:
-  std::unordered_map<std::string, uint32_t> aliasIndex_;
-};
-
-using SnapshotPtr = std::shared_ptr<Snapshot>;
 
 struct ClassicSearch {
   uint32_t id;
@@ -159,8 +108,6 @@ struct LongSearch {
 struct View {
   bool cwdDosKnown = false;
   std::vector<std::string> cwdDos;  // the same in CP437, an alias where the long name is lossy
-  std::deque<SnapshotPtr> recent;
-  std::vector<Snapshot*> withFd;
   std::unordered_map<std::string, std::string> resolved;
   std::list<ClassicSearch> classic;  // most recently used first
   std::unordered_map<uint32_t, std::list<ClassicSearch>::iterator> classicById;
@@ -180,111 +127,6 @@ View& state() {
 }
 
 View& loaded() { return state(); }
-
-unsigned gDirectoryReads = 0;
-
-void releaseFd(Snapshot* snapshot) {
-  if (snapshot->fd < 0) return;
-  close(snapshot->fd);
-  snapshot->fd = -1;
-  auto& list = state().withFd;
-  list.erase(std::remove(list.begin(), list.end(), snapshot), list.end());
-}
-
-int acquireFd(Snapshot* snapshot) {
-  const int fd = host_directory::openDirectory(snapshot->hostPath);
-  if (fd < 0) return -1;
-  auto& list = state().withFd;
-  if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
-  snapshot->fd = fd;
-  list.push_back(snapshot);
-  return fd;
-}
-
-SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
-  const int fd = host_directory::openDirectory(hostPath);
-  if (fd < 0) return nullptr;
-  auto snapshot = std::make_shared<Snapshot>();
-  if (fstat(fd, &snapshot->self) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  // The names straight from the kernel's records into one store: no DIR
-  // stream, so no second descriptor, and no allocation per name.
-  std::vector<char>& names = snapshot->names;
-  struct NameRecord {
-    uint32_t offset;
-    uint32_t length;
-    unsigned char type;
-  };
-  std::vector<NameRecord> found;
-  host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
-    found.push_back({static_cast<uint32_t>(names.size()), static_cast<uint32_t>(length), type});
-    names.insert(names.end(), name, name + length + 1);
-  });
-  ++gDirectoryReads;
-  snapshot->hostPath = hostPath;
-  snapshot->drive = drive;
-  snapshot->isRoot = hostPath == driveOf(drive)->root;
-  // The store is complete, so views into it stay valid from here on.
-  const auto nameOf = [&](const NameRecord& f) {
-    return std::string_view(names.data() + f.offset, f.length);
-  };
-  std::sort(found.begin(), found.end(),
-            [&](const NameRecord& a, const NameRecord& b) { return nameOf(a) < nameOf(b); });
-  auto& entries = snapshot->entries;
-  entries.reserve(found.size());
-  for (const NameRecord& f : found) entries.push_back({nameOf(f), {}, {}, f.type});
-  std::vector<view::AliasSlot> slots(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) slots[i] = {entries[i].host, &entries[i].alias};
-  view::assignAliases(slots.data(), slots.size());
-  // Most names are printable ASCII, which CP437 spells the same way.
-  for (SnapEntry& e : entries)
-    if (!ascii::isPrintable(e.host)) e.longName = cp437::fromHost(e.host);
-  auto& list = state().withFd;
-  if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
-  snapshot->fd = fd;
-  list.push_back(snapshot.get());
-  return snapshot;
-}
-
-bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
-
-// The kept snapshot of a directory, without checking it against the disk;
-// it becomes the most recently used, as a search of it would make it.
-Snapshot* keptSnapshot(int drive, const std::string& hostPath) {
-  auto& recent = state().recent;
-  const auto kept = std::find_if(recent.begin(), recent.end(), [&](const SnapshotPtr& s) {
-    return s->drive == drive && s->hostPath == hostPath;
-  });
-  if (kept == recent.end()) return nullptr;
-  SnapshotPtr found = *kept;
-  recent.erase(kept);
-  recent.push_front(found);
-  return found.get();
-}
-
-// A kept snapshot of the directory, unchanged since it was read, or a fresh
-// read. Only a kept one costs a stat to check; a directory seen for the
-// first time is simply read.
-SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
-  View& v = loaded();
-  if (const Snapshot* kept = keptSnapshot(drive, hostPath)) {
-    struct stat st;
-    const bool isDirectory = host_directory::statPath(hostPath, st, true) && S_ISDIR(st.st_mode);
-    const struct stat& was = kept->self;
-    if (isDirectory && was.st_dev == st.st_dev && was.st_ino == st.st_ino &&
-        sameTime(was.st_mtim, st.st_mtim) && sameTime(was.st_ctim, st.st_ctim))
-      return v.recent.front();
-    v.recent.pop_front();
-    if (!isDirectory) return nullptr;
-  }
-  SnapshotPtr fresh = readSnapshot(drive, hostPath);
-  if (!fresh) return nullptr;
-  v.recent.push_front(fresh);
-  if (v.recent.size() > kRecentSnapshots) v.recent.pop_back();
-  return fresh;
-}
 
 // ---------------------------------------------------------------- paths
 
@@ -367,7 +209,7 @@ bool matchComponent(int drive, const std::string& parentHost, const std::string&
   } else {
     struct stat st;
     if (exact.find('/') == std::string::npos &&
-        host_directory::statPath(joinHost(parentHost, exact), st, false)) {
+        host_directory::statPath(host_directory::join(parentHost, exact), st, false)) {
       host = exact;
       return true;
     }
@@ -399,7 +241,7 @@ bool resolveDir(int drive, const std::vector<std::string>& components, size_t co
   if (!resolveDir(drive, components, count - 1, parent)) return false;
   bool knownDirectory = false;
   if (!matchComponent(drive, parent, components[count - 1], name, &knownDirectory)) return false;
-  host = joinHost(parent, name);
+  host = host_directory::join(parent, name);
   struct stat st;
   if (!knownDirectory && (!host_directory::statPath(host, st, true) || !S_ISDIR(st.st_mode))) return false;
   if (v.resolved.size() >= kResolvedPaths) v.resolved.clear();
@@ -421,7 +263,7 @@ const std::vector<std::string>& currentDosComponents() {
       if (const SnapEntry* e = snapshot ? snapshot->byHost(part) : nullptr) name = e->alias;
     }
     v.cwdDos.push_back(name);
-    host = joinHost(host, part);
+    host = host_directory::join(host, part);
   }
   return v.cwdDos;
 }
@@ -478,8 +320,8 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
   }
   out.attributes = view::attributesOf(st, entry.name());
   if (driveOf(snapshot.drive)->dosAttrib)
-    out.attributes =
-        view::withStoredAttributes(joinHost(snapshot.hostPath, std::string(entry.host)), out.attributes);
+    out.attributes = view::withStoredAttributes(
+        host_directory::join(snapshot.hostPath, std::string(entry.host)), out.attributes);
   out.link = link;
   fillFromStat(st, out);
   out.longName = entry.name();
@@ -734,7 +576,7 @@ int createFile(const char* path) {
   if (!resolveDir(p.drive, p.components, p.components.size() - 1, dir)) return -1;
   std::string name;
   if (!matchComponent(p.drive, dir, last, name)) name = cp437::toUtf8(last);
-  const std::string host = joinHost(dir, name);
+  const std::string host = host_directory::join(dir, name);
   struct stat st;
   // Read-only files refuse to be overwritten, as under DOS, even for root.
   if (host_directory::statPath(host, st, true) && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) return -1;
@@ -773,7 +615,7 @@ bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
   for (size_t i = 0; parent && i < parent->entries.size(); ++i) {
     const SnapEntry& e = parent->entries[i];
     if (e.type != DT_DIR) continue;
-    std::string sibling = joinHost(parentHost, std::string(e.host));
+    std::string sibling = host_directory::join(parentHost, std::string(e.host));
     if (sibling != host && !v.subtreeBytes.count(sibling)) roots.push_back(std::move(sibling));
   }
   total = 0;
@@ -797,8 +639,8 @@ bool isOpenFile(int handle, const char* path) {
     return false;
   struct stat open, named;
   return fstat(v.files[handle - 1], &open) == 0 &&
-         host_directory::statPath(joinHost(dir, name), named, true) && open.st_dev == named.st_dev &&
-         open.st_ino == named.st_ino;
+         host_directory::statPath(host_directory::join(dir, name), named, true) &&
+         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
 }
 
 bool writeFile(int handle, const char* data, size_t size) {
@@ -832,7 +674,7 @@ void reload() {
   v.classicById.clear();
   v.longSearches.clear();
   v.longOrder.clear();
-  v.recent.clear();
+  view::resetSnapshots();
   v.resolved.clear();
   v.subtreeBytes.clear();
   v.cwdDos.clear();
@@ -840,8 +682,6 @@ void reload() {
   view::resetDosTime();
   view::reloadDrives();
 }
-
-unsigned directoryReads() { return gDirectoryReads; }
 
 }  // namespace view
 }  // namespace dos

@@ -18,6 +18,7 @@
 #include "platform/dos/dos_time.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/short_names.h"
+#include "platform/dos/snapshots.h"
 #include "platform/dos/wildcards.h"
 
 namespace dos::view {
@@ -25,8 +26,5 @@ namespace dos::view {
 // Re-reads QVELDRIVES and the working directory and drops every snapshot,
 // cached path and open search.
 void reload();
-
-// How often a directory was read from the host since the process started.
-unsigned directoryReads();
 
 }  // namespace dos::view

@@ -11,6 +11,11 @@
 
 namespace host_directory {
 
+// The host path of name inside the directory dir.
+inline std::string join(const std::string& dir, const std::string& name) {
+  return dir == "/" ? "/" + name : dir + "/" + name;
+}
+
 // Host paths inside a deep tree can outgrow the host's own limit on a path
 // (PATH_MAX); these open and stat such a path one component at a time, so
 // that no directory is out of reach for its depth. Both follow links as
