@@ -90,7 +90,6 @@ struct View {
   std::unordered_map<uint16_t, LongSearch> longSearches;
   std::deque<uint16_t> longOrder;
   uint16_t nextHandle = 1;
-  std::vector<int> files;  // handle - 1 -> fd, -1 when closed
   // Subtree totals already counted, by host path, until asked for.
   std::unordered_map<std::string, uint64_t> subtreeBytes;
   uint8_t* dta = nullptr;
@@ -359,34 +358,6 @@ bool longFindClose(uint16_t handle) {
   return true;
 }
 
-int createFile(const char* path) {
-  View& v = loaded();
-  DosPath p;
-  if (!parseDosPath(path, false, p) || p.trailingSeparator || p.components.empty()) return -1;
-  const std::string& last = p.components.back();
-  if (last.find_first_of("*?") != std::string::npos) return -1;
-  std::string dir;
-  if (!resolveDir(p.drive, p.components, p.components.size() - 1, dir)) return -1;
-  std::string name;
-  if (!matchComponent(p.drive, dir, last, name)) name = cp437::toUtf8(last);
-  const std::string host = host_directory::join(dir, name);
-  struct stat st;
-  // Read-only files refuse to be overwritten, as under DOS, even for root.
-  if (host_directory::statPath(host, st, true) && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) return -1;
-  // Not blocking: a named pipe without a reader would otherwise hold the
-  // run forever; it fails instead, like any file that cannot be opened.
-  const int fd = host_directory::openFile(host, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
-  if (fd < 0) return -1;
-  fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
-  for (size_t i = 0; i < v.files.size(); ++i)
-    if (v.files[i] < 0) {
-      v.files[i] = fd;
-      return static_cast<int>(i + 1);
-    }
-  v.files.push_back(fd);
-  return static_cast<int>(v.files.size());
-}
-
 bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
   View& v = loaded();
   DosPath p;
@@ -419,42 +390,6 @@ bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
       v.subtreeBytes[std::move(t.hostPath)] = t.bytes;
   }
   return true;
-}
-
-bool isOpenFile(int handle, const char* path) {
-  View& v = loaded();
-  if (handle < 1 || static_cast<size_t>(handle) > v.files.size() || v.files[handle - 1] < 0) return false;
-  DosPath p;
-  if (!parseDosPath(path, false, p) || p.trailingSeparator || p.components.empty()) return false;
-  std::string dir, name;
-  if (!resolveDir(p.drive, p.components, p.components.size() - 1, dir) ||
-      !matchComponent(p.drive, dir, p.components.back(), name))
-    return false;
-  struct stat open, named;
-  return fstat(v.files[handle - 1], &open) == 0 &&
-         host_directory::statPath(host_directory::join(dir, name), named, true) &&
-         open.st_dev == named.st_dev && open.st_ino == named.st_ino;
-}
-
-bool writeFile(int handle, const char* data, size_t size) {
-  View& v = state();
-  if (handle < 1 || static_cast<size_t>(handle) > v.files.size() || v.files[handle - 1] < 0) return false;
-  const int fd = v.files[handle - 1];
-  while (size > 0) {
-    const ssize_t n = write(fd, data, size);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return false;
-    data += n;
-    size -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-void closeFile(int handle) {
-  View& v = state();
-  if (handle < 1 || static_cast<size_t>(handle) > v.files.size() || v.files[handle - 1] < 0) return;
-  close(v.files[handle - 1]);
-  v.files[handle - 1] = -1;
 }
 
 // ---------------------------------------------------------------- rules
