@@ -45,6 +45,7 @@
 #include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/dos/paths.h"
+#include "platform/dos/subtree.h"
 #include "platform/dos_services.h"
 #include "platform/host_directory.h"
 #include "platform/tree_bytes.h"
@@ -90,8 +91,6 @@ struct View {
   std::unordered_map<uint16_t, LongSearch> longSearches;
   std::deque<uint16_t> longOrder;
   uint16_t nextHandle = 1;
-  // Subtree totals already counted, by host path, until asked for.
-  std::unordered_map<std::string, uint64_t> subtreeBytes;
   uint8_t* dta = nullptr;
 };
 
@@ -358,40 +357,6 @@ bool longFindClose(uint16_t handle) {
   return true;
 }
 
-bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
-  View& v = loaded();
-  DosPath p;
-  std::string host;
-  if (!parseDosPath(directoryPath, false, p) || !resolveDir(p.drive, p.components, p.components.size(), host))
-    return false;
-  if (const auto known = v.subtreeBytes.find(host); known != v.subtreeBytes.end()) {
-    total = known->second;
-    v.subtreeBytes.erase(known);
-    return true;
-  }
-  // When the inner totals are kept, the walk will ask for every directory
-  // beside this one as well: counting them in the same run keeps the
-  // threads busy, and each still counts once.
-  std::vector<std::string> roots{host};
-  const size_t cut = host.rfind('/');
-  const std::string parentHost = cut == 0 ? "/" : host.substr(0, cut);
-  const Snapshot* parent = keepInner && !p.components.empty() ? keptSnapshot(p.drive, parentHost) : nullptr;
-  for (size_t i = 0; parent && i < parent->entries.size(); ++i) {
-    const SnapEntry& e = parent->entries[i];
-    if (e.type != DT_DIR) continue;
-    std::string sibling = host_directory::join(parentHost, std::string(e.host));
-    if (sibling != host && !v.subtreeBytes.count(sibling)) roots.push_back(std::move(sibling));
-  }
-  total = 0;
-  for (tree_bytes::Total& t : tree_bytes::subtreeTotals(roots, keepInner)) {
-    if (t.hostPath == host)
-      total = t.bytes;
-    else
-      v.subtreeBytes[std::move(t.hostPath)] = t.bytes;
-  }
-  return true;
-}
-
 // ---------------------------------------------------------------- rules
 
 namespace view {
@@ -404,7 +369,7 @@ void reload() {
   v.longOrder.clear();
   view::resetSnapshots();
   view::resetPaths();
-  v.subtreeBytes.clear();
+  view::resetSubtreeSizes();
   view::resetDosTime();
   view::reloadDrives();
 }
