@@ -1,18 +1,10 @@
-// The parts of the DOS file view that are rules of their own, open to tests:
-// the 8.3 alias generator, the DOS wildcard matchers, the packed-time clamp,
-// the user.DOSATTRIB decoder, the volume-label form, and the reload of the
-// drive table (a run reads it once; a test that changes QVELDRIVES or its
-// working directory reloads it).
+// The DOS file view as tests and tools see it beside the services of
+// dos_services.h: the reload of the whole view (a run reads the drive table
+// once; a test that changes QVELDRIVES or its working directory reloads it),
+// and the rules of the services in platform/dos that are open to tests (the
+// 8.3 aliases, the wildcard matchers, packed times, user.DOSATTRIB, the
+// label form, the call counters).
 #pragma once
-
-#include <sys/types.h>
-
-#include <cstddef>
-#include <cstdint>
-#include <ctime>
-#include <string>
-#include <string_view>
-#include <vector>
 
 #include "platform/dos/attributes.h"
 #include "platform/dos/dos_time.h"
@@ -24,7 +16,7 @@
 namespace dos::view {
 
 // Re-reads QVELDRIVES and the working directory and drops every snapshot,
-// cached path and open search.
+// cached path and open search; open files stay open.
 void reload();
 
 }  // namespace dos::view

@@ -1,64 +1,44 @@
-// The DOS file view over POSIX: the drive table, DOS path resolution, 8.3
-// aliases, attributes, directory snapshots and the find services of INT 21h
-// (classic and long-name), disk space, the volume label and the batch file.
-//
-// Drives. QVELDRIVES ("C=/path;D=/other,nolfn,dosattrib") is read once; Z:
-// is "/" unless QVELDRIVES maps Z. The current drive is the mapped root that
-// holds the host working directory most closely (Z: if none); its current
-// directory is the rest of the working directory, every other drive stands
-// at its root.
-//
-// Snapshots. A directory is read once into a snapshot (host names sorted by
-// byte order, their CP437 long names and aliases, d_type); a few recent ones
-// are kept and reused while the directory's identity and change times are
-// unchanged, so the two searches of a scan share one read. Each returned
-// entry costs one fstatat relative to the snapshot's directory descriptor.
+// The find services of INT 21h, classic and long-name, over the snapshots:
+// each match is examined (attributes, packed time, size) and written into
+// its record.
 //
 // Classic searches keep their place in the record's 21-byte state: bytes 0-3
 // the search id, 4-7 the next position, 8 the attribute mask, 16 the flags
 // and 17-20 the upper size word. The id names an entry of a bounded table
 // (pattern, mask, snapshot); a search that reaches its end leaves the table,
 // and when the table is full the least recently used search is dropped and
-// answers "no more files" from then on.
-#include "platform/dos_view.h"
+// answers "no more files" from then on. Long-name searches are named by a
+// handle of a bounded table of their own.
+#include "platform/dos/find.h"
 
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/statvfs.h>
-#include <sys/xattr.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cerrno>
-#include <climits>
-#include <cstdio>
-#include <cstdlib>
 #include <cstring>
 #include <deque>
 #include <list>
 #include <memory>
+#include <string>
+#include <string_view>
 #include <unordered_map>
-#include <unordered_set>
 
-#include "platform/ascii.h"
-#include "platform/cp437.h"
+#include "platform/dos/attributes.h"
+#include "platform/dos/dos_time.h"
+#include "platform/dos/drives.h"
 #include "platform/dos/paths.h"
-#include "platform/dos/subtree.h"
+#include "platform/dos/snapshots.h"
+#include "platform/dos/wildcards.h"
 #include "platform/dos_services.h"
 #include "platform/host_directory.h"
-#include "platform/tree_bytes.h"
 
 namespace dos {
 namespace {
 
 using view::DosPath;
-using view::Drive;
-using view::driveFromLetter;
 using view::driveOf;
 using view::keptSnapshot;
-using view::matchComponent;
 using view::parseDosPath;
 using view::resolveDir;
 using view::SnapEntry;
@@ -84,7 +64,7 @@ struct LongSearch {
   uint32_t position;
 };
 
-struct View {
+struct Searches {
   std::list<ClassicSearch> classic;  // most recently used first
   std::unordered_map<uint32_t, std::list<ClassicSearch>::iterator> classicById;
   uint32_t nextSearchId = 1;
@@ -94,12 +74,10 @@ struct View {
   uint8_t* dta = nullptr;
 };
 
-View& state() {
-  static View* v = new View;  // lives for the run; never destroyed, so no exit-order issue
+Searches& state() {
+  static Searches* v = new Searches;  // lives for the run; never destroyed, so no exit-order issue
   return *v;
 }
-
-View& loaded() { return state(); }
 
 // ---------------------------------------------------------------- entries
 
@@ -241,7 +219,7 @@ bool classicAttributesPass(uint8_t attributes, uint8_t mask) {
 void setDiskTransferArea(uint8_t* record) { state().dta = record; }
 
 bool findFirst(const char* searchSpec, uint8_t attributeMask) {
-  View& v = loaded();
+  Searches& v = state();
   uint8_t* record = v.dta;
   SearchSpec s;
   if (!record || !parseSpec(searchSpec, s)) return false;
@@ -279,7 +257,7 @@ bool findFirst(const char* searchSpec, uint8_t attributeMask) {
 }
 
 bool findNext() {
-  View& v = loaded();
+  Searches& v = state();
   uint8_t* record = v.dta;
   if (!record) return false;
   const auto it = v.classicById.find(get32(record));
@@ -304,7 +282,7 @@ bool findNext() {
 
 bool longFindFirst(const char* searchSpec, uint8_t allowedAttributes, uint8_t requiredAttributes,
                    uint8_t* record, uint16_t& handle) {
-  View& v = loaded();
+  Searches& v = state();
   SearchSpec s;
   if (!record || !parseSpec(searchSpec, s)) return false;
   SnapshotPtr snapshot = snapshotOf(s.drive, s.dirHost);
@@ -333,7 +311,7 @@ bool longFindFirst(const char* searchSpec, uint8_t allowedAttributes, uint8_t re
 }
 
 bool longFindNext(uint16_t handle, uint8_t* record) {
-  View& v = loaded();
+  Searches& v = state();
   const auto it = v.longSearches.find(handle);
   if (it == v.longSearches.end() || !record) return false;
   LongSearch& search = it->second;
@@ -351,27 +329,20 @@ bool longFindNext(uint16_t handle, uint8_t* record) {
 }
 
 bool longFindClose(uint16_t handle) {
-  View& v = loaded();
+  Searches& v = state();
   if (!v.longSearches.erase(handle)) return false;
   v.longOrder.erase(std::remove(v.longOrder.begin(), v.longOrder.end(), handle), v.longOrder.end());
   return true;
 }
 
-// ---------------------------------------------------------------- rules
-
 namespace view {
 
-void reload() {
-  View& v = state();
+void resetSearches() {
+  Searches& v = state();
   v.classic.clear();
   v.classicById.clear();
   v.longSearches.clear();
   v.longOrder.clear();
-  view::resetSnapshots();
-  view::resetPaths();
-  view::resetSubtreeSizes();
-  view::resetDosTime();
-  view::reloadDrives();
 }
 
 }  // namespace view
