@@ -191,9 +191,10 @@ TEST(DosFile, RecordFieldsAndOwnership) {
   record[dos::kFindTimeOffset + 1] = 0x60;
   record[dos::kFindDateOffset] = 0x21;
   record[dos::kFindDateOffset + 1] = 0x22;
-  record[dos::kFindFlagsOffset] = dos::kFindFlagLink;
   std::strcpy(reinterpret_cast<char*>(record + dos::kFindNameOffset), "..");
   CDosFile wrapped(record);
+  EXPECT_FALSE(wrapped.isLink());
+  wrapped.setFoundExtras(0, true);
   EXPECT_TRUE(wrapped.isValid());
   EXPECT_EQ(wrapped.longName(), wrapped.shortName());
   EXPECT_FALSE(wrapped.hasLongName());
@@ -209,6 +210,8 @@ TEST(DosFile, RecordFieldsAndOwnership) {
   CDosFile* copy = static_cast<CDosFile*>(wrapped.clone());
   EXPECT_NE(copy->record(), record);
   EXPECT_EQ(std::memcmp(copy->record(), record, dos::kFindRecordSize), 0);
+  EXPECT_TRUE(copy->isLink());
+  EXPECT_EQ(copy->fullSize(), 1ull << 32 | 9);
   delete copy;  // the wrapped record is not the copy's to free
 
   struct Case {

@@ -31,15 +31,17 @@ struct Listed {
   bool link;
 };
 
+// A classic record just filled, with the facts the file view keeps beside it.
 Listed fromClassic(const uint8_t* r) {
+  dos::FoundExtras extras;
+  EXPECT_TRUE(dos::lastFoundExtras(r, extras));
   return {reinterpret_cast<const char*>(r + dos::kFindNameOffset),
           "",
           r[dos::kFindAttributeOffset],
-          (static_cast<uint64_t>(dos::get32(r + dos::kFindSizeHighOffset)) << 32) |
-              dos::get32(r + dos::kFindSizeOffset),
+          (static_cast<uint64_t>(extras.sizeHigh) << 32) | dos::get32(r + dos::kFindSizeOffset),
           dos::get16(r + dos::kFindDateOffset),
           dos::get16(r + dos::kFindTimeOffset),
-          (r[dos::kFindFlagsOffset] & dos::kFindFlagLink) != 0};
+          extras.link};
 }
 
 Listed fromLong(const uint8_t* r) {
@@ -566,6 +568,30 @@ TEST_F(FixtureDrive, ClassicSearchGivesAliasesAndHonoursTheMask) {
   EXPECT_EQ(sub[1].attributes & dos::kAttrDirectory, dos::kAttrDirectory);
   // A path through a symbolic link is followed like any path.
   EXPECT_EQ(names(classicList("C:\\LINK-T~1\\*.*")), (std::vector<std::string>{".", "..", "INNER.TXT"}));
+}
+
+// The classic record holds only what DOS writes there: the upper size word
+// and the link flag are answered beside it, for the record last filled.
+TEST_F(FixtureDrive, ClassicRecordKeepsItsStateToItselfAndTheExtrasBeside) {
+  uint8_t big[44] = {}, link[44] = {};
+  dos::setDiskTransferArea(big);
+  ASSERT_TRUE(dos::findFirst("C:\\BIG.ISO", 0x17));
+  dos::FoundExtras extras{};
+  ASSERT_TRUE(dos::lastFoundExtras(big, extras));
+  EXPECT_EQ(extras.sizeHigh, 1u);
+  EXPECT_FALSE(extras.link);
+  dos::setDiskTransferArea(link);
+  ASSERT_TRUE(dos::findFirst("C:\\LINK-T~1", 0x17));
+  ASSERT_TRUE(dos::lastFoundExtras(link, extras));
+  EXPECT_EQ(extras.sizeHigh, 0u);
+  EXPECT_TRUE(extras.link);
+  // Any other record: nothing known, so 0 and no link.
+  EXPECT_FALSE(dos::lastFoundExtras(big, extras));
+  EXPECT_EQ(extras.sizeHigh, 0u);
+  EXPECT_FALSE(extras.link);
+  EXPECT_FALSE(dos::lastFoundExtras(nullptr, extras));
+  for (const uint8_t* record : {big, link})
+    for (size_t at = 9; at < dos::kFindStateSize; ++at) EXPECT_EQ(record[at], 0) << at;
 }
 
 TEST_F(FixtureDrive, LongNameSearchMatchesEitherName) {

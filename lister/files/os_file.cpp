@@ -28,6 +28,7 @@ CDosFile::~CDosFile() {
 CObjectBase* CDosFile::clone() {
   CDosFile* copy = new CDosFile();
   std::memcpy(copy->record_, record_, dos::kFindRecordSize);
+  copy->setFoundExtras(sizeHigh_, link_);
   return copy;
 }
 
@@ -40,21 +41,31 @@ unsigned CDosFile::isDirectory() const { return record_[dos::kFindAttributeOffse
 unsigned CDosFile::isHidden() const { return record_[dos::kFindAttributeOffset] & dos::kAttrHidden; }
 unsigned CDosFile::isSystem() const { return record_[dos::kFindAttributeOffset] & dos::kAttrSystem; }
 unsigned CDosFile::isReadOnly() const { return record_[dos::kFindAttributeOffset] & dos::kAttrReadOnly; }
-// The record's size field has 32 bits; the file view keeps the upper word in
-// the search state.
-uint32_t CDosFile::sizeHigh() const { return dos::get32(record_ + dos::kFindSizeHighOffset); }
+// The record's size field has 32 bits; the upper word is kept beside it.
+uint32_t CDosFile::sizeHigh() const { return sizeHigh_; }
 uint32_t CDosFile::size() const { return dos::get32(record_ + dos::kFindSizeOffset); }
 
 void CDosFile::setSize(uint64_t value) {
   dos::put32(record_ + dos::kFindSizeOffset, static_cast<uint32_t>(value));
-  dos::put32(record_ + dos::kFindSizeHighOffset, static_cast<uint32_t>(value >> 32));
+  sizeHigh_ = static_cast<uint32_t>(value >> 32);
 }
 
 CDateTime CDosFile::dateTime() const {
   return CDateTime(dos::get16(record_ + dos::kFindTimeOffset), dos::get16(record_ + dos::kFindDateOffset));
 }
 
-bool CDosFile::isLink() const { return (record_[dos::kFindFlagsOffset] & dos::kFindFlagLink) != 0; }
+bool CDosFile::isLink() const { return link_; }
+
+void CDosFile::takeFoundExtras() {
+  dos::FoundExtras extras;
+  dos::lastFoundExtras(record_, extras);
+  setFoundExtras(extras.sizeHigh, extras.link);
+}
+
+void CDosFile::setFoundExtras(uint32_t sizeHigh, bool link) {
+  sizeHigh_ = sizeHigh;
+  link_ = link;
+}
 
 // ---------------------------------------------------------------- CVfatFile
 

@@ -21,7 +21,10 @@ LongNames gLongNames = LongNames::notAsked;
 COSFile* classicFindFirst(const char* searchSpec) {
   CDosFile* entry = new CDosFile();
   dos::setDiskTransferArea(entry->record());
-  if (dos::findFirst(searchSpec, kClassicMask)) return entry;
+  if (dos::findFirst(searchSpec, kClassicMask)) {
+    entry->takeFoundExtras();
+    return entry;
+  }
   delete entry;
   return nullptr;
 }
@@ -63,7 +66,10 @@ COSFile* CDosFile::findFirst(const char* searchSpec) { return classicFindFirst(s
 COSFile* CDosFile::findNext(const char*) {
   CDosFile* next = static_cast<CDosFile*>(clone());
   dos::setDiskTransferArea(next->record());
-  if (dos::findNext()) return next;
+  if (dos::findNext()) {
+    next->takeFoundExtras();
+    return next;
+  }
   delete next;
   return nullptr;
 }

@@ -3,8 +3,9 @@
 // its record.
 //
 // Classic searches keep their place in the record's 21-byte state: bytes 0-3
-// the search id, 4-7 the next position, 8 the attribute mask, 16 the flags
-// and 17-20 the upper size word. The id names an entry of a bounded table
+// the search id, 4-7 the next position, 8 the attribute mask, the rest zero.
+// What DOS's record has no field for (the upper size word, the link flag)
+// is kept beside it for the record last filled. The id names an entry of a bounded table
 // (pattern, mask, snapshot); a search that reaches its end leaves the table,
 // and when the table is full the least recently used search is dropped and
 // answers "no more files" from then on. Long-name searches are named by a
@@ -72,6 +73,9 @@ struct Searches {
   std::deque<uint16_t> longOrder;
   uint16_t nextHandle = 1;
   uint8_t* dta = nullptr;
+  // What the classic record last filled has no field for.
+  const uint8_t* lastFilled = nullptr;
+  FoundExtras lastExtras{};
 };
 
 Searches& state() {
@@ -185,12 +189,13 @@ void copyName(uint8_t* dest, std::string_view name, size_t capacity) {
 }
 
 void fillClassic(uint8_t* record, uint32_t id, uint32_t position, uint8_t mask, const Found& f) {
+  Searches& v = state();
+  v.lastFilled = record;
+  v.lastExtras = {static_cast<uint32_t>(f.size >> 32), f.link};
   std::memset(record, 0, kFindRecordSize);
   put32(record, id);
   put32(record + 4, position);
   record[8] = mask;
-  record[kFindFlagsOffset] = f.link ? kFindFlagLink : 0;
-  put32(record + kFindSizeHighOffset, static_cast<uint32_t>(f.size >> 32));
   record[kFindAttributeOffset] = f.attributes;
   put16(record + kFindTimeOffset, static_cast<uint16_t>(f.packedTime));
   put16(record + kFindDateOffset, static_cast<uint16_t>(f.packedTime >> 16));
@@ -217,6 +222,13 @@ bool classicAttributesPass(uint8_t attributes, uint8_t mask) {
 // ---------------------------------------------------------------- the services
 
 void setDiskTransferArea(uint8_t* record) { state().dta = record; }
+
+bool lastFoundExtras(const uint8_t* record, FoundExtras& extras) {
+  const Searches& v = state();
+  const bool known = record && record == v.lastFilled;
+  extras = known ? v.lastExtras : FoundExtras{};
+  return known;
+}
 
 bool findFirst(const char* searchSpec, uint8_t attributeMask) {
   Searches& v = state();
@@ -343,6 +355,8 @@ void resetSearches() {
   v.classicById.clear();
   v.longSearches.clear();
   v.longOrder.clear();
+  v.lastFilled = nullptr;
+  v.lastExtras = FoundExtras{};
 }
 
 }  // namespace view
