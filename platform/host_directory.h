@@ -8,12 +8,18 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace host_directory {
 
 // The host path of name inside the directory dir.
-inline std::string join(const std::string& dir, const std::string& name) {
-  return dir == "/" ? "/" + name : dir + "/" + name;
+inline std::string join(const std::string& dir, std::string_view name) {
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  path += dir;
+  if (dir != "/") path += '/';
+  path += name;
+  return path;
 }
 
 // Host paths inside a deep tree can outgrow the host's own limit on a path

@@ -135,8 +135,8 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
   }
   out.attributes = view::attributesOf(st, entry.name());
   if (driveOf(snapshot.drive)->dosAttrib)
-    out.attributes = view::withStoredAttributes(
-        host_directory::join(snapshot.hostPath, std::string(entry.host)), out.attributes);
+    out.attributes =
+        view::withStoredAttributes(host_directory::join(snapshot.hostPath, entry.host), out.attributes);
   out.link = link;
   fillFromStat(st, out);
   out.longName = entry.name();

@@ -54,7 +54,7 @@ bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
   for (size_t i = 0; parent && i < parent->entries.size(); ++i) {
     const view::SnapEntry& e = parent->entries[i];
     if (e.type != DT_DIR) continue;
-    std::string sibling = host_directory::join(parentHost, std::string(e.host));
+    std::string sibling = host_directory::join(parentHost, e.host);
     if (sibling != host && !kept.count(sibling)) roots.push_back(std::move(sibling));
   }
   total = 0;
