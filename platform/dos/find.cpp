@@ -39,7 +39,6 @@ namespace {
 
 using view::DosPath;
 using view::driveOf;
-using view::keptSnapshot;
 using view::parseDosPath;
 using view::resolveDir;
 using view::SnapEntry;
