@@ -133,7 +133,7 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
     st.st_size = 0;
   }
   out.attributes = view::attributesOf(st, entry.name());
-  if (driveOf(snapshot.drive)->dosAttrib)
+  if (snapshot.dosAttrib)
     out.attributes =
         view::withStoredAttributes(host_directory::join(snapshot.hostPath, entry.host), out.attributes);
   out.link = link;

@@ -76,7 +76,9 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   ++gDirectoryReads;
   snapshot->hostPath = hostPath;
   snapshot->drive = drive;
-  snapshot->isRoot = hostPath == driveOf(drive)->root;
+  const Drive* d = driveOf(drive);
+  snapshot->isRoot = hostPath == d->root;
+  snapshot->dosAttrib = d->dosAttrib;
   // The store is complete, so views into it stay valid from here on.
   const auto nameOf = [&](const NameRecord& f) {
     return std::string_view(names.data() + f.offset, f.length);

@@ -41,6 +41,7 @@ class Snapshot {
   std::string hostPath;
   int drive = 0;
   bool isRoot = false;
+  bool dosAttrib = false;   // its drive keeps attributes in user.DOSATTRIB
   struct stat self {};      // the directory itself, as it was when read
   std::vector<char> names;  // every host name, each ended by a NUL
   std::vector<SnapEntry> entries;
