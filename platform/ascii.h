@@ -57,4 +57,11 @@ inline bool nextToken(std::string_view text, std::string_view separators, size_t
   return true;
 }
 
+// Printable ASCII (20h-7Eh), which CP437 and UTF-8 spell the same way.
+inline bool isPrintable(std::string_view text) {
+  for (const char c : text)
+    if (c < 0x20 || c >= 0x7F) return false;
+  return true;
+}
+
 }  // namespace ascii

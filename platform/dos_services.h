@@ -11,6 +11,23 @@
 
 namespace dos {
 
+// The records below are little-endian, as DOS lays them out; these read and
+// write their 16- and 32-bit fields, for the file view that fills them and
+// the callers that read them alike.
+inline uint16_t get16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
+inline uint32_t get32(const uint8_t* p) {
+  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
+         static_cast<uint32_t>(p[3]) << 24;
+}
+inline void put16(uint8_t* p, uint16_t v) {
+  p[0] = static_cast<uint8_t>(v);
+  p[1] = static_cast<uint8_t>(v >> 8);
+}
+inline void put32(uint8_t* p, uint32_t v) {
+  put16(p, static_cast<uint16_t>(v));
+  put16(p + 2, static_cast<uint16_t>(v >> 16));
+}
+
 // Attribute bits.
 constexpr uint8_t kAttrReadOnly = 0x01;
 constexpr uint8_t kAttrHidden = 0x02;
@@ -20,14 +37,10 @@ constexpr uint8_t kAttrDirectory = 0x10;
 constexpr uint8_t kAttrArchive = 0x20;
 
 // The classic find record that find first and find next write into the disk
-// transfer area. Bytes 0-20 are the search state that find next continues
-// from; the file view also keeps the upper 32 bits of the size there (at
-// kFindSizeHighOffset), since the record's own size field has 32 bits.
+// transfer area. Bytes 0-20 are DOS's own search state, which find next
+// continues from: opaque to every caller.
 constexpr size_t kFindRecordSize = 43;
 constexpr size_t kFindStateSize = 21;
-constexpr size_t kFindFlagsOffset = 16;     // 1 byte, inside the search state
-constexpr uint8_t kFindFlagLink = 0x01;     // the entry is a symbolic link
-constexpr size_t kFindSizeHighOffset = 17;  // 4 bytes, inside the search state
 constexpr size_t kFindAttributeOffset = 21;
 constexpr size_t kFindTimeOffset = 22;
 constexpr size_t kFindDateOffset = 24;
@@ -45,6 +58,17 @@ void setDiskTransferArea(uint8_t* record);
 // Both answer false when there is no (further) match or the path is invalid.
 bool findFirst(const char* searchSpec, uint8_t attributeMask);
 bool findNext();
+
+// Two facts of a found entry that the classic record has no field for: the
+// upper 32 bits of its size and whether it is a symbolic link. Answered for
+// the record that the last successful find first or find next filled (true);
+// for any other record, and on a platform without either fact, 0 and no
+// link (false).
+struct FoundExtras {
+  uint32_t sizeHigh;
+  bool link;
+};
+bool lastFoundExtras(const uint8_t* record, FoundExtras& extras);
 
 // The long-name find record of functions 714Eh and 714Fh.
 constexpr size_t kLongFindRecordSize = 318;

@@ -1,60 +1,22 @@
-// The parts of the DOS file view that are rules of their own, open to tests:
-// the 8.3 alias generator, the DOS wildcard matchers, the packed-time clamp,
-// the user.DOSATTRIB decoder, the volume-label form, and the reload of the
-// drive table (a run reads it once; a test that changes QVELDRIVES or its
-// working directory reloads it).
+// The DOS file view as tests and tools see it beside the services of
+// dos_services.h: the reload of the whole view (a run reads the drive table
+// once; a test that changes QVELDRIVES or its working directory reloads it),
+// and the rules of the services in platform/dos that are open to tests (the
+// 8.3 aliases, the wildcard matchers, packed times, user.DOSATTRIB, the
+// label form, the call counters).
 #pragma once
 
-#include <sys/types.h>
-
-#include <cstddef>
-#include <cstdint>
-#include <ctime>
-#include <string>
-#include <string_view>
-#include <vector>
+#include "platform/dos/attributes.h"
+#include "platform/dos/dos_time.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/short_names.h"
+#include "platform/dos/snapshots.h"
+#include "platform/dos/wildcards.h"
 
 namespace dos::view {
 
 // Re-reads QVELDRIVES and the working directory and drops every snapshot,
-// cached path and open search.
+// cached path and open search; open files stay open.
 void reload();
-
-// How often getVolumeInformation was called since the process started.
-unsigned volumeInformationCalls();
-
-// How often a directory was read from the host since the process started.
-unsigned directoryReads();
-
-// The 8.3 alias of each host name of one directory; hostNames in ascending
-// byte order, the result in the same order.
-std::vector<std::string> assignAliases(const std::vector<std::string>& hostNames);
-
-// A valid upper-case 8.3 name (NAME or NAME.EXT) of the characters the file
-// view allows in short names.
-bool isValidShortName(std::string_view name);
-
-// Classic find: the last component of a search path against an 8.3 name,
-// both in their 11-character FCB form ("*.*" matches every name).
-bool matchesClassic(std::string_view pattern, std::string_view shortName);
-// Long-name find: '*' and '?' against a long name, ignoring the case of a-z;
-// "*.*" and a trailing ".*" also match names without a dot.
-bool matchesLong(std::string_view pattern, std::string_view name);
-
-// DOS packed date (upper word) and time (lower word) of a host time, local
-// time, clamped to 1980-01-01 00:00:00 .. 2107-12-31 23:59:58.
-uint32_t packDosTime(time_t when);
-
-// The R, H, S and A bits of a user.DOSATTRIB value (text "0x.." or the binary
-// forms); false when the value holds none.
-bool decodeDosAttrib(const uint8_t* value, size_t size, uint8_t& attributes);
-
-// A volume label as DOS's label entry names it: up to 11 characters, a '.'
-// after the eighth when there are more than 8, and a dot of the host label's
-// own as '_'.
-std::string dosLabelForm(std::string_view label);
-
-// A /dev/disk/by-label link name with udev's \xNN escapes undone.
-std::string unescapeUdevLabel(std::string_view name);
 
 }  // namespace dos::view

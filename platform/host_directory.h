@@ -8,8 +8,19 @@
 #include <cerrno>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace host_directory {
+
+// The host path of name inside the directory dir.
+inline std::string join(const std::string& dir, std::string_view name) {
+  std::string path;
+  path.reserve(dir.size() + 1 + name.size());
+  path += dir;
+  if (dir != "/") path += '/';
+  path += name;
+  return path;
+}
 
 // Host paths inside a deep tree can outgrow the host's own limit on a path
 // (PATH_MAX); these open and stat such a path one component at a time, so

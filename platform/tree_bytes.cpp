@@ -120,15 +120,6 @@ class Pool {
     ready_.notify_one();
   }
 
-  static std::string join(const std::string& dir, const char* name) {
-    std::string path;
-    path.reserve(dir.size() + 1 + std::strlen(name));
-    path += dir;
-    if (dir != "/") path += '/';
-    path += name;
-    return path;
-  }
-
   // A file's size the way the view shows it: through a link, and only for a
   // regular file.
   static uint64_t fileBytes(int fd, const char* name) {
@@ -141,7 +132,7 @@ class Pool {
     const int fd = host_directory::openDirectory(node.path);
     if (fd < 0) return;
     gDirectoryReads.fetch_add(1, std::memory_order_relaxed);
-    host_directory::forEachName(fd, [&](const char* name, size_t, unsigned char type) {
+    host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
       if (type == DT_UNKNOWN) {
         struct stat st;
         if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
@@ -149,7 +140,7 @@ class Pool {
       }
       if (type == DT_DIR) {
         node.pending.fetch_add(1);
-        add(new Node{join(node.path, name), &node, keepInner_});
+        add(new Node{host_directory::join(node.path, std::string_view(name, length)), &node, keepInner_});
       } else if (type == DT_REG || type == DT_LNK) {
         node.ownBytes += fileBytes(fd, name);
       }

@@ -46,7 +46,7 @@ class DirSizeTest : public testing::Test {
 // The entry of name in the DOS directory parent ("C:\\...\\").
 COSFile* entryOf(const std::string& parent, const std::string& name) {
   const std::string searchSpec = parent + name;
-  COSFile* entry = findFirstEntry(searchSpec.c_str());
+  COSFile* entry = findFirstEntry(gOptions, searchSpec.c_str());
   // Run the search to its end so that no search stays open.
   COSFile* found = nullptr;
   while (entry) {
@@ -74,7 +74,7 @@ uint64_t sizeOf(const std::string& parent, const std::string& name) {
 uint64_t searchedTotal(const std::string& directory) {
   uint64_t total = 0;
   const std::string searchSpec = directory + "*.*";
-  for (COSFile* entry = findFirstEntry(searchSpec.c_str()); entry;) {
+  for (COSFile* entry = findFirstEntry(gOptions, searchSpec.c_str()); entry;) {
     if (!entry->isDirectory())
       total += entry->fullSize();
     else if (!entry->isDotDirectory() && !entry->isLink())
@@ -128,7 +128,7 @@ TEST_F(DirSizeTest, SizesOfEntries) {
     }
   }
   // "." and ".." always get 0; a file is no directory.
-  COSFile* dot = findFirstEntry("C:\\SMALL\\*.*");
+  COSFile* dot = findFirstEntry(gOptions, "C:\\SMALL\\*.*");
   ASSERT_NE(dot, nullptr);
   ASSERT_TRUE(dot->isDotDirectory());
   EXPECT_TRUE(dot->setDirectorySize("C:\\SMALL\\", InnerTotals::dropped));
@@ -199,7 +199,7 @@ void walk(const std::string& path, const std::string& root, InnerTotals inner,
           std::map<std::string, uint64_t>& sizes) {
   const std::string searchSpec = path + "*.*";
   std::vector<std::string> below;
-  for (COSFile* entry = findFirstEntry(searchSpec.c_str()); entry;) {
+  for (COSFile* entry = findFirstEntry(gOptions, searchSpec.c_str()); entry;) {
     if (entry->setDirectorySize(path.c_str(), inner)) {
       sizes[path.substr(root.size()) + entry->shortName()] = entry->fullSize();
       if (!entry->isDotDirectory() && !entry->isLink()) below.push_back(entry->shortName());

@@ -2,12 +2,9 @@
 // drive queries, on records built by hand and on fixture trees.
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
-#include <unistd.h>
 
 #include <cstdlib>
 #include <cstring>
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -104,13 +101,10 @@ TEST(DateTime, SettersClearAndAssign) {
 std::vector<uint8_t> longRecord(const char* longName, const char* shortName, uint32_t attributes,
                                 uint64_t size, uint32_t when) {
   std::vector<uint8_t> r(dos::kLongFindRecordSize, 0);
-  const auto put32 = [&](size_t at, uint32_t v) {
-    for (int i = 0; i < 4; ++i) r[at + i] = static_cast<uint8_t>(v >> (8 * i));
-  };
-  put32(dos::kLongFindAttributesOffset, attributes);
-  put32(dos::kLongFindWriteTimeOffset, when);
-  put32(dos::kLongFindSizeHighOffset, static_cast<uint32_t>(size >> 32));
-  put32(dos::kLongFindSizeLowOffset, static_cast<uint32_t>(size));
+  dos::put32(&r[dos::kLongFindAttributesOffset], attributes);
+  dos::put32(&r[dos::kLongFindWriteTimeOffset], when);
+  dos::put32(&r[dos::kLongFindSizeHighOffset], static_cast<uint32_t>(size >> 32));
+  dos::put32(&r[dos::kLongFindSizeLowOffset], static_cast<uint32_t>(size));
   std::strcpy(reinterpret_cast<char*>(&r[dos::kLongFindLongNameOffset]), longName);
   std::strcpy(reinterpret_cast<char*>(&r[dos::kLongFindShortNameOffset]), shortName);
   return r;
@@ -194,9 +188,10 @@ TEST(DosFile, RecordFieldsAndOwnership) {
   record[dos::kFindTimeOffset + 1] = 0x60;
   record[dos::kFindDateOffset] = 0x21;
   record[dos::kFindDateOffset + 1] = 0x22;
-  record[dos::kFindFlagsOffset] = dos::kFindFlagLink;
   std::strcpy(reinterpret_cast<char*>(record + dos::kFindNameOffset), "..");
   CDosFile wrapped(record);
+  EXPECT_FALSE(wrapped.isLink());
+  wrapped.setFoundExtras(0, true);
   EXPECT_TRUE(wrapped.isValid());
   EXPECT_EQ(wrapped.longName(), wrapped.shortName());
   EXPECT_FALSE(wrapped.hasLongName());
@@ -212,6 +207,8 @@ TEST(DosFile, RecordFieldsAndOwnership) {
   CDosFile* copy = static_cast<CDosFile*>(wrapped.clone());
   EXPECT_NE(copy->record(), record);
   EXPECT_EQ(std::memcmp(copy->record(), record, dos::kFindRecordSize), 0);
+  EXPECT_TRUE(copy->isLink());
+  EXPECT_EQ(copy->fullSize(), 1ull << 32 | 9);
   delete copy;  // the wrapped record is not the copy's to free
 
   struct Case {
@@ -252,16 +249,6 @@ std::vector<Seen> drain(COSFile* entry) {
   return out;
 }
 
-// Runs body in a child process, as a run of its own: the long-name answer is
-// settled once per process. Answers the child's exit status.
-int inOwnRun(const std::function<int()>& body) {
-  const pid_t child = fork();
-  if (child == 0) _exit(body());
-  int status = 0;
-  waitpid(child, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 100;
-}
-
 class SearchTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -272,45 +259,53 @@ class SearchTest : public ::testing::Test {
     tree_.file("c/sub/deep/x.txt", 1);
     setenv("QVELDRIVES", ("C=" + tree_.path("c") + ";N=" + tree_.path("c") + ",nolfn").c_str(), 1);
     dos::view::reload();
-    setDefaultOptions(gOptions);
-    std::strcpy(gOptions.driveSpec, "C:");
+    forgetLongNameSupport();
+    setDefaultOptions(options_);
+    std::strcpy(options_.driveSpec, "C:");
   }
   void TearDown() override {
     unsetenv("QVELDRIVES");
     dos::view::reload();
+    forgetLongNameSupport();
   }
   FixtureTree tree_;
+  COptions options_;
 };
 
 TEST_F(SearchTest, LongNameEntriesAndTheirSearchHandle) {
-  const int status = inOwnRun([] {
-    const unsigned before = dos::view::volumeInformationCalls();
-    COSFile* first = findFirstEntry("C:\\*.*");
-    if (!first || first->hasLongName() != true || std::string(first->longName()) != "Annual Report 1997.doc")
-      return 1;
-    // Run to the end: the last findNext closes the search.
-    CVfatFile* last = static_cast<CVfatFile*>(first->clone());
-    const uint16_t handle = last->record().searchHandle;
-    delete first;
-    std::vector<Seen> seen;
-    for (COSFile* e = last; e;) {
-      seen.push_back({e->shortName(), e->longName(), e->fullSize()});
-      COSFile* next = e->findNext("");
-      if (!next && static_cast<CVfatFile*>(e)->record().searchHandle != 0) return 2;
-      delete e;
-      e = next;
+  const unsigned before = dos::view::volumeInformationCalls();
+  COSFile* first = findFirstEntry(options_, "C:\\*.*");
+  ASSERT_NE(first, nullptr);
+  EXPECT_TRUE(first->hasLongName());
+  EXPECT_STREQ(first->longName(), "Annual Report 1997.doc");
+  // Run to the end: the last findNext closes the search.
+  CVfatFile* last = static_cast<CVfatFile*>(first->clone());
+  const uint16_t handle = last->record().searchHandle;
+  delete first;
+  std::vector<Seen> seen;
+  for (COSFile* e = last; e;) {
+    seen.push_back({e->shortName(), e->longName(), e->fullSize()});
+    COSFile* next = e->findNext("");
+    if (!next) {
+      EXPECT_EQ(static_cast<CVfatFile*>(e)->record().searchHandle, 0) << "the ended search stays open";
     }
-    if (dos::longFindClose(handle)) return 3;  // already closed
-    if (seen.size() != 4 || seen[2].shortName != "README.TXT" || seen[2].longName != "readme.txt") return 4;
-    if (seen[1].longName != "NOTES.TXT" || seen[1].shortName != "NOTES.TXT") return 5;
-    const auto sub = drain(findFirstEntry("C:\\SUB\\*.*"));
-    if (sub.size() != 4 || sub[0].shortName != "." || sub[1].shortName != ".." || sub[2].size != 5ull << 30)
-      return 6;
-    longNameSupport("C:");
-    findFirstEntry("C:\\NOTHING.*");
-    return dos::view::volumeInformationCalls() - before == 1 ? 0 : 7;
-  });
-  EXPECT_EQ(status, 0);
+    delete e;
+    e = next;
+  }
+  EXPECT_FALSE(dos::longFindClose(handle)) << "already closed";
+  ASSERT_EQ(seen.size(), 4u);
+  EXPECT_EQ(seen[2].shortName, "README.TXT");
+  EXPECT_EQ(seen[2].longName, "readme.txt");
+  EXPECT_EQ(seen[1].longName, "NOTES.TXT");
+  EXPECT_EQ(seen[1].shortName, "NOTES.TXT");
+  const auto sub = drain(findFirstEntry(options_, "C:\\SUB\\*.*"));
+  ASSERT_EQ(sub.size(), 4u);
+  EXPECT_EQ(sub[0].shortName, ".");
+  EXPECT_EQ(sub[1].shortName, "..");
+  EXPECT_EQ(sub[2].size, 5ull << 30);
+  longNameSupport("C:");
+  findFirstEntry(options_, "C:\\NOTHING.*");
+  EXPECT_EQ(dos::view::volumeInformationCalls() - before, 1u) << "the drive is asked once";
 }
 
 TEST_F(SearchTest, ForcedClassicAndNoLongNameDrivesGiveEightThreeNames) {
@@ -326,33 +321,54 @@ TEST_F(SearchTest, ForcedClassicAndNoLongNameDrivesGiveEightThreeNames) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    const int status = inOwnRun([&] {
-      std::strcpy(gOptions.driveSpec, c.drive);
-      gOptions.forceDosCalls = c.forceDosCalls;
-      const unsigned before = dos::view::volumeInformationCalls();
-      const std::string root = std::string(c.drive) + "\\";
-      for (int run = 0; run < 2; ++run) {
-        const auto seen = drain(findFirstEntry((root + "*.*").c_str()));
-        if (seen.size() != 4) return 1;
-        for (const Seen& s : seen)
-          if (s.shortName != s.longName || s.shortName.size() > 12) return 2;
-        if (seen[0].shortName != "ANNUAL~1.DOC" || seen[2].shortName != "README.TXT") return 3;
+    forgetLongNameSupport();
+    std::strcpy(options_.driveSpec, c.drive);
+    options_.forceDosCalls = c.forceDosCalls;
+    const unsigned before = dos::view::volumeInformationCalls();
+    const std::string root = std::string(c.drive) + "\\";
+    for (int run = 0; run < 2; ++run) {
+      SCOPED_TRACE(run);
+      const auto seen = drain(findFirstEntry(options_, (root + "*.*").c_str()));
+      ASSERT_EQ(seen.size(), 4u);
+      for (const Seen& s : seen) {
+        EXPECT_EQ(s.shortName, s.longName);
+        EXPECT_LE(s.shortName.size(), 12u);
       }
-      const auto sub = drain(findFirstEntry((root + "SUB\\*.*").c_str()));
-      if (sub.size() != 4 || sub[2].shortName != "BIG.ISO" || sub[2].size != 5ull << 30) return 4;
-      if (c.forceDosCalls != 'Y' && longNameSupport(c.drive)) return 5;
-      return dos::view::volumeInformationCalls() - before == c.volumeCalls ? 0 : 6;
-    });
-    EXPECT_EQ(status, 0);
+      EXPECT_EQ(seen[0].shortName, "ANNUAL~1.DOC");
+      EXPECT_EQ(seen[2].shortName, "README.TXT");
+    }
+    const auto sub = drain(findFirstEntry(options_, (root + "SUB\\*.*").c_str()));
+    ASSERT_EQ(sub.size(), 4u);
+    EXPECT_EQ(sub[2].shortName, "BIG.ISO");
+    EXPECT_EQ(sub[2].size, 5ull << 30);
+    if (c.forceDosCalls != 'Y') {
+      EXPECT_FALSE(longNameSupport(c.drive));
+    }
+    EXPECT_EQ(dos::view::volumeInformationCalls() - before, c.volumeCalls);
   }
 }
 
+// Each drive has its own answer, asked once; a drive asked first no longer
+// decides for the others.
+TEST_F(SearchTest, LongNameSupportIsAnsweredPerDrive) {
+  const unsigned before = dos::view::volumeInformationCalls();
+  EXPECT_FALSE(longNameSupport("N:"));
+  EXPECT_TRUE(longNameSupport("C:"));
+  EXPECT_TRUE(longNameSupport("c:"));
+  EXPECT_FALSE(longNameSupport("N:"));
+  EXPECT_FALSE(longNameSupport("Q:"));
+  EXPECT_EQ(dos::view::volumeInformationCalls() - before, 3u);
+  forgetLongNameSupport();
+  EXPECT_TRUE(longNameSupport("C:"));
+  EXPECT_EQ(dos::view::volumeInformationCalls() - before, 4u);
+}
+
 TEST_F(SearchTest, InterleavedClassicSearchesThroughEntries) {
-  gOptions.forceDosCalls = 'Y';
+  options_.forceDosCalls = 'Y';
   // A subtree searched in the middle of its parent's scan, as /D does.
   std::vector<std::string> outer;
   unsigned innerCount = 0;
-  for (COSFile* e = findFirstEntry("C:\\SUB\\*.*"); e;) {
+  for (COSFile* e = findFirstEntry(options_, "C:\\SUB\\*.*"); e;) {
     outer.push_back(e->shortName());
     if (e->isDirectory() && !e->isDotDirectory())
       innerCount += drain(e->findFirst("C:\\SUB\\DEEP\\*.*")).size();
@@ -362,8 +378,8 @@ TEST_F(SearchTest, InterleavedClassicSearchesThroughEntries) {
   }
   EXPECT_EQ(outer, (std::vector<std::string>{".", "..", "BIG.ISO", "DEEP"}));
   EXPECT_EQ(innerCount, 3u);
-  EXPECT_EQ(findFirstEntry("C:\\NOWHERE\\*.*"), nullptr);
-  EXPECT_EQ(findFirstEntry("Q:\\*.*"), nullptr);
+  EXPECT_EQ(findFirstEntry(options_, "C:\\NOWHERE\\*.*"), nullptr);
+  EXPECT_EQ(findFirstEntry(options_, "Q:\\*.*"), nullptr);
 }
 
 TEST_F(SearchTest, DriveSpaceAndLabel) {

@@ -184,7 +184,7 @@ TEST_F(Scan, EntryOrderIsThatOfOneByOneInsertion) {
     CObjectList oneByOne;
     oneByOne.setCompare(compareEntries, &gOptions);
     const std::string searchSpec = dosPath(tree) + "*.*";
-    for (COSFile* entry = findFirstEntry(searchSpec.c_str()); entry != nullptr;) {
+    for (COSFile* entry = findFirstEntry(gOptions, searchSpec.c_str()); entry != nullptr;) {
       COSFile* next = entry->findNext(searchSpec.c_str());
       CListNode* node = nullptr;
       oneByOne.insertSorted(entry, &node);

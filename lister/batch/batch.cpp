@@ -97,7 +97,8 @@ bool takeAlias(COSFile* entry, const char* searchSpec, const std::string& compon
 // drive offers long names, the long-name search finds the directory then.
 bool findAlias(const COptions& options, const std::string& searchSpec, const std::string& component,
                std::string& alias) {
-  if (takeAlias(findFirstEntry(searchSpec.c_str()), searchSpec.c_str(), component, alias)) return true;
+  if (takeAlias(findFirstEntry(options, searchSpec.c_str()), searchSpec.c_str(), component, alias))
+    return true;
   if (!isOn(options.forceDosCalls) || !longNameSupport(options.driveSpec)) return false;
   CVfatFile search;
   return takeAlias(search.findFirst(searchSpec.c_str()), searchSpec.c_str(), component, alias);

@@ -45,7 +45,7 @@ void collect(const COptions& options, CDirListing& listing, const char* path, co
   const InnerTotals inner = walkTree ? InnerTotals::kept : InnerTotals::dropped;
   std::vector<CObjectBase*> names;
   std::vector<CObjectBase*> accepted;
-  for (COSFile* entry = findFirstEntry(searchSpec); entry != nullptr;) {
+  for (COSFile* entry = findFirstEntry(options, searchSpec); entry != nullptr;) {
     if (walkTree && entry->isDirectory() && !entry->isDotDirectory() && !entry->isLink()) {
       auto* name = new CDirName;
       name->setName(entry->shortName());

@@ -7,21 +7,6 @@
 
 #include "platform/dos_services.h"
 
-namespace {
-
-uint32_t readLe32(const uint8_t* p) {
-  return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16 |
-         static_cast<uint32_t>(p[3]) << 24;
-}
-
-void writeLe32(uint8_t* p, uint32_t v) {
-  for (int i = 0; i < 4; ++i) p[i] = static_cast<uint8_t>(v >> (8 * i));
-}
-
-uint16_t readLe16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | p[1] << 8); }
-
-}  // namespace
-
 bool COSFile::hasLongName() const { return std::strcmp(shortName(), longName()) != 0; }
 
 bool COSFile::isDotDirectory() const {
@@ -43,6 +28,7 @@ CDosFile::~CDosFile() {
 CObjectBase* CDosFile::clone() {
   CDosFile* copy = new CDosFile();
   std::memcpy(copy->record_, record_, dos::kFindRecordSize);
+  copy->setFoundExtras(sizeHigh_, link_);
   return copy;
 }
 
@@ -55,21 +41,31 @@ unsigned CDosFile::isDirectory() const { return record_[dos::kFindAttributeOffse
 unsigned CDosFile::isHidden() const { return record_[dos::kFindAttributeOffset] & dos::kAttrHidden; }
 unsigned CDosFile::isSystem() const { return record_[dos::kFindAttributeOffset] & dos::kAttrSystem; }
 unsigned CDosFile::isReadOnly() const { return record_[dos::kFindAttributeOffset] & dos::kAttrReadOnly; }
-// The record's size field has 32 bits; the file view keeps the upper word in
-// the search state.
-uint32_t CDosFile::sizeHigh() const { return readLe32(record_ + dos::kFindSizeHighOffset); }
-uint32_t CDosFile::size() const { return readLe32(record_ + dos::kFindSizeOffset); }
+// The record's size field has 32 bits; the upper word is kept beside it.
+uint32_t CDosFile::sizeHigh() const { return sizeHigh_; }
+uint32_t CDosFile::size() const { return dos::get32(record_ + dos::kFindSizeOffset); }
 
 void CDosFile::setSize(uint64_t value) {
-  writeLe32(record_ + dos::kFindSizeOffset, static_cast<uint32_t>(value));
-  writeLe32(record_ + dos::kFindSizeHighOffset, static_cast<uint32_t>(value >> 32));
+  dos::put32(record_ + dos::kFindSizeOffset, static_cast<uint32_t>(value));
+  sizeHigh_ = static_cast<uint32_t>(value >> 32);
 }
 
 CDateTime CDosFile::dateTime() const {
-  return CDateTime(readLe16(record_ + dos::kFindTimeOffset), readLe16(record_ + dos::kFindDateOffset));
+  return CDateTime(dos::get16(record_ + dos::kFindTimeOffset), dos::get16(record_ + dos::kFindDateOffset));
 }
 
-bool CDosFile::isLink() const { return (record_[dos::kFindFlagsOffset] & dos::kFindFlagLink) != 0; }
+bool CDosFile::isLink() const { return link_; }
+
+void CDosFile::takeFoundExtras() {
+  dos::FoundExtras extras;
+  dos::lastFoundExtras(record_, extras);
+  setFoundExtras(extras.sizeHigh, extras.link);
+}
+
+void CDosFile::setFoundExtras(uint32_t sizeHigh, bool link) {
+  sizeHigh_ = sizeHigh;
+  link_ = link;
+}
 
 // ---------------------------------------------------------------- CVfatFile
 
@@ -83,10 +79,10 @@ CVfatFile::~CVfatFile() {
 void CVfatFile::fillFromFind(uint16_t handle, const uint8_t* findRecord) {
   if (record_->longName != record_->shortName) delete[] record_->longName;
   record_->searchHandle = handle;
-  record_->attributes = readLe32(findRecord + dos::kLongFindAttributesOffset);
-  record_->packedDateTime = readLe32(findRecord + dos::kLongFindWriteTimeOffset);
-  record_->sizeHigh = readLe32(findRecord + dos::kLongFindSizeHighOffset);
-  record_->sizeLow = readLe32(findRecord + dos::kLongFindSizeLowOffset);
+  record_->attributes = dos::get32(findRecord + dos::kLongFindAttributesOffset);
+  record_->packedDateTime = dos::get32(findRecord + dos::kLongFindWriteTimeOffset);
+  record_->sizeHigh = dos::get32(findRecord + dos::kLongFindSizeHighOffset);
+  record_->sizeLow = dos::get32(findRecord + dos::kLongFindSizeLowOffset);
   const char* longField = reinterpret_cast<const char*>(findRecord + dos::kLongFindLongNameOffset);
   const char* shortField = reinterpret_cast<const char*>(findRecord + dos::kLongFindShortNameOffset);
   // An empty short-name field says that the long name is itself the 8.3 name.

@@ -45,7 +45,9 @@ class COSFile : public CObjectBase {
   uint64_t fullSize() const { return (static_cast<uint64_t>(sizeHigh()) << 32) | size(); }
 };
 
-// The classic find record (43 bytes as DOS writes it) in a 44-byte block.
+// The classic find record (43 bytes as DOS writes it) in a 44-byte block,
+// and beside it what the record has no field for: the upper 32 bits of the
+// size and the link flag, as the file view answers them for a found entry.
 class CDosFile : public COSFile {
  public:
   static constexpr unsigned kRecordBlockSize = 44;
@@ -73,10 +75,16 @@ class CDosFile : public COSFile {
   bool isLink() const override;
 
   uint8_t* record() const { return record_; }
+  // Takes the facts beside the record from the file view, right after a
+  // find call filled it.
+  void takeFoundExtras();
+  void setFoundExtras(uint32_t sizeHigh, bool link);
 
  private:
   uint8_t* record_;
   uint16_t ownsRecord_;
+  bool link_ = false;
+  uint32_t sizeHigh_ = 0;
 };
 
 struct VfatFileRecord {

@@ -16,12 +16,24 @@ constexpr uint8_t kLongAllowed = 0x37;
 constexpr uint8_t kLongRequired = 0x00;
 
 enum class LongNames { notAsked, supported, notSupported };
-LongNames gLongNames = LongNames::notAsked;
+// The answer of each drive by its letter (A: at 1), at 0 for a drive
+// without one.
+LongNames gLongNames[27] = {};
+
+int driveIndex(const char* drive) {
+  const char letter = drive && drive[0] && drive[1] == ':' ? drive[0] : 0;
+  if (letter >= 'A' && letter <= 'Z') return letter - 'A' + 1;
+  if (letter >= 'a' && letter <= 'z') return letter - 'a' + 1;
+  return 0;
+}
 
 COSFile* classicFindFirst(const char* searchSpec) {
   CDosFile* entry = new CDosFile();
   dos::setDiskTransferArea(entry->record());
-  if (dos::findFirst(searchSpec, kClassicMask)) return entry;
+  if (dos::findFirst(searchSpec, kClassicMask)) {
+    entry->takeFoundExtras();
+    return entry;
+  }
   delete entry;
   return nullptr;
 }
@@ -39,20 +51,24 @@ COSFile* longFindFirst(const char* searchSpec) {
 }  // namespace
 
 bool longNameSupport(const char* drive) {
-  if (gLongNames == LongNames::notAsked) {
+  LongNames& known = gLongNames[driveIndex(drive)];
+  if (known == LongNames::notAsked) {
     char root[8];
     std::snprintf(root, sizeof root, "%.2s\\", drive ? drive : "");
     uint16_t flags = 0;
     const bool answered = dos::getVolumeInformation(root, flags);
-    gLongNames =
-        answered && (flags & dos::kLongNameSupportFlag) ? LongNames::supported : LongNames::notSupported;
+    known = answered && (flags & dos::kLongNameSupportFlag) ? LongNames::supported : LongNames::notSupported;
   }
-  return gLongNames == LongNames::supported;
+  return known == LongNames::supported;
 }
 
-COSFile* findFirstEntry(const char* searchSpec) {
-  if (isOn(gOptions.forceDosCalls)) return classicFindFirst(searchSpec);
-  if (longNameSupport(gOptions.driveSpec)) return longFindFirst(searchSpec);
+void forgetLongNameSupport() {
+  for (LongNames& known : gLongNames) known = LongNames::notAsked;
+}
+
+COSFile* findFirstEntry(const COptions& options, const char* searchSpec) {
+  if (isOn(options.forceDosCalls)) return classicFindFirst(searchSpec);
+  if (longNameSupport(options.driveSpec)) return longFindFirst(searchSpec);
   return classicFindFirst(searchSpec);
 }
 
@@ -63,7 +79,10 @@ COSFile* CDosFile::findFirst(const char* searchSpec) { return classicFindFirst(s
 COSFile* CDosFile::findNext(const char*) {
   CDosFile* next = static_cast<CDosFile*>(clone());
   dos::setDiskTransferArea(next->record());
-  if (dos::findNext()) return next;
+  if (dos::findNext()) {
+    next->takeFoundExtras();
+    return next;
+  }
   delete next;
   return nullptr;
 }

@@ -3,10 +3,14 @@
 #pragma once
 
 #include "lister/files/os_file.h"
+#include "lister/options/options.h"
 
-// A new entry for the first match of the search path, or null.
-COSFile* findFirstEntry(const char* searchSpec);
+// A new entry for the first match of the search path, or null: the classic
+// search with /WD, else the long-name one where the listed drive offers it.
+COSFile* findFirstEntry(const COptions& options, const char* searchSpec);
 
 // Whether the drive ("C:") offers the long-name services; asked of the
-// system once per run, the answer kept.
+// system once per drive, the answer kept.
 bool longNameSupport(const char* drive);
+// Forgets the kept answers, for a test that maps its drives anew.
+void forgetLongNameSupport();

@@ -1,0 +1,193 @@
+// Short names.
+//
+// The 8.3 aliases of host names, computed over a directory's host names in
+// ascending byte order, so an unchanged directory gives the same aliases in
+// every run:
+//   1. A host name that already is a valid upper-case 8.3 name (A-Z, 0-9 and
+//      - _ ~ { }, a base of 1-8 and an extension of 0-3) is its own alias.
+//   2. A name that converts to CP437 without loss and becomes a valid 8.3
+//      name once a-z are upper-cased (readme.txt) takes that upper-case form,
+//      unless a name before it took it already.
+//   3. Every other name gets a basis name with a numeric tail, as Windows 95
+//      does for a long name: upper-case a-z; drop spaces, then leading dots;
+//      the base is what stands before the first dot, the extension what
+//      follows the last one; every character that is not allowed above
+//      becomes '_' (so % ^ & ! ' ` ( ) @ # $ and every byte above 7Fh never
+//      reach a short name, and no batch file can misread one); base cut to 8
+//      and extension to 3; an empty base becomes "_". The tail ~1, ~2, ... is
+//      the first whose name is still free, the base cut so that base and
+//      tail fit 8 ("Annual Report 1997.doc" -> ANNUAL~1.DOC, ".profile" ->
+//      PROFIL~1). Step 2 running before step 3 is what keeps an upper-cased
+//      name and an alias from ever naming two different entries.
+#include "platform/dos/short_names.h"
+
+#include <algorithm>
+#include <unordered_map>
+#include <utility>
+
+#include "platform/ascii.h"
+#include "platform/cp437.h"
+
+namespace dos::view {
+namespace {
+
+bool isShortNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '~' || c == '{' ||
+         c == '}';
+}
+
+// A set of names, or a map from names, that stays a short list while it is
+// small (most directories hold a few dozen names) and becomes a hash table
+// once it grows.
+template <class Key, class Value>
+class NameTable {
+ public:
+  Value* find(std::string_view name) {
+    if (large_) {
+      const auto it = many_.find(Key(name));
+      return it == many_.end() ? nullptr : &it->second;
+    }
+    for (auto& [key, value] : few_)
+      if (key == name) return &value;
+    return nullptr;
+  }
+  bool contains(std::string_view name) { return find(name) != nullptr; }
+  Value& insert(std::string_view name, Value value = Value()) {
+    if (Value* known = find(name)) return *known;
+    if (!large_ && few_.size() < kFew) return few_.emplace_back(Key(name), value).second;
+    if (!large_) {
+      large_ = true;
+      many_.reserve(4 * kFew);
+      for (auto& [key, old] : few_) many_.emplace(std::move(key), old);
+      few_.clear();
+    }
+    return many_.emplace(Key(name), value).first->second;
+  }
+
+ private:
+  static constexpr size_t kFew = 48;
+  bool large_ = false;
+  std::vector<std::pair<Key, Value>> few_;
+  std::unordered_map<Key, Value> many_;
+};
+
+std::string basisChars(std::string_view part, size_t limit) {
+  std::string out;
+  for (const char c : part) {
+    if (out.size() == limit) break;
+    const char u = ascii::upper(c);
+    out.push_back(isShortNameChar(u) ? u : '_');
+  }
+  return out;
+}
+
+}  // namespace
+
+// Only names that can collide
+// are hashed: every generated alias holds a '~', so an existing short name
+// without one can never take a generated alias's place, and an upper-cased
+// name collides with an existing short name exactly when that short name is
+// one of the host names, which the sorted names answer by binary search.
+void assignAliases(AliasSlot* slots, size_t n) {
+  const auto nameAt = [slots](size_t i) { return slots[i].name; };
+  const auto aliasAt = [slots](size_t i) -> std::string& { return *slots[i].alias; };
+  // Views of aliases already given; the aliases stay where they are.
+  NameTable<std::string_view, bool> taken;
+  bool sorted = true;
+  for (size_t i = 1; i < n && sorted; ++i) sorted = nameAt(i - 1) < nameAt(i);
+  for (size_t i = 0; i < n; ++i) {
+    const std::string_view name = nameAt(i);
+    if (!isValidShortName(name)) continue;
+    std::string& alias = aliasAt(i);
+    alias = name;
+    if (!sorted || alias.find('~') != std::string::npos) taken.insert(alias);
+  }
+  const auto isHostName = [&](const std::string& candidate) {
+    if (!sorted) return false;  // every existing short name is in taken
+    size_t low = 0, high = n;
+    while (low < high) {
+      const size_t middle = low + (high - low) / 2;
+      if (nameAt(middle) < candidate)
+        low = middle + 1;
+      else
+        high = middle;
+    }
+    return low < n && nameAt(low) == candidate;
+  };
+  for (size_t i = 0; i < n; ++i) {
+    std::string& alias = aliasAt(i);
+    const std::string_view name = nameAt(i);
+    // Short-name characters are all ASCII, so only an ASCII name of at most
+    // twelve bytes can become one; for such a name CP437 is the name itself.
+    if (!alias.empty() || name.size() > 12 || !ascii::isPrintable(name)) continue;
+    std::string upper = ascii::upperCopy(name);
+    if (!isValidShortName(upper) || isHostName(upper) || taken.contains(upper)) continue;
+    alias = std::move(upper);
+    taken.insert(alias);
+  }
+  // The next tail to try for each basis name, so that many names sharing one
+  // basis stay linear.
+  NameTable<std::string, unsigned> nextTail;
+  std::string name;
+  std::string key;
+  for (size_t i = 0; i < n; ++i) {
+    std::string& alias = aliasAt(i);
+    if (!alias.empty()) continue;
+    name.clear();
+    const std::string_view host = nameAt(i);
+    const std::string converted = ascii::isPrintable(host) ? std::string() : cp437::fromHost(host);
+    for (const char c : converted.empty() ? host : std::string_view(converted))
+      if (c != ' ') name.push_back(c);
+    name.erase(0,
+               name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
+    const size_t first = name.find('.');
+    const size_t last = name.rfind('.');
+    std::string base = basisChars(std::string_view(name).substr(0, first), 8);
+    const std::string ext =
+        last == std::string::npos ? std::string() : basisChars(std::string_view(name).substr(last + 1), 3);
+    if (base.empty()) base = "_";
+    key = base;
+    key += '.';
+    key += ext;
+    unsigned& tail = nextTail.insert(key, 1);
+    for (;; ++tail) {
+      char tailText[16];
+      size_t tailLength = 0;
+      for (unsigned rest = tail; rest; rest /= 10)
+        tailText[sizeof tailText - 1 - tailLength++] = '0' + rest % 10;
+      tailText[sizeof tailText - 1 - tailLength++] = '~';
+      std::string candidate = base.substr(0, 8 - tailLength);
+      candidate.append(tailText + sizeof tailText - tailLength, tailLength);
+      if (!ext.empty()) {
+        candidate += '.';
+        candidate += ext;
+      }
+      if (!taken.contains(candidate)) {
+        alias = std::move(candidate);
+        taken.insert(alias);
+        ++tail;
+        break;
+      }
+    }
+  }
+}
+
+bool isValidShortName(std::string_view name) {
+  const size_t dot = name.find('.');
+  const std::string_view base = name.substr(0, dot);
+  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
+  if (base.empty() || base.size() > 8) return false;
+  if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
+  return std::all_of(base.begin(), base.end(), isShortNameChar) &&
+         std::all_of(ext.begin(), ext.end(), isShortNameChar);
+}
+
+std::vector<std::string> assignAliases(const std::vector<std::string>& hostNames) {
+  std::vector<std::string> aliases(hostNames.size());
+  std::vector<AliasSlot> slots(hostNames.size());
+  for (size_t i = 0; i < slots.size(); ++i) slots[i] = {hostNames[i], &aliases[i]};
+  assignAliases(slots.data(), slots.size());
+  return aliases;
+}
+
+}  // namespace dos::view

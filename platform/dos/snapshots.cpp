@@ -1,0 +1,145 @@
+// The snapshot store and the descriptor pool of the file view.
+#include "platform/dos/snapshots.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <deque>
+
+#include "platform/ascii.h"
+#include "platform/cp437.h"
+#include "platform/dos/drives.h"
+#include "platform/dos/short_names.h"
+#include "platform/host_directory.h"
+
+namespace dos::view {
+namespace {
+
+constexpr size_t kRecentSnapshots = 8;
+constexpr size_t kOpenDirectoryFds = 16;
+
+struct Store {
+  std::deque<SnapshotPtr> recent;  // most recently used first
+  std::vector<Snapshot*> withFd;   // oldest first
+};
+
+Store& pool() {
+  static Store* store = new Store;  // lives for the run; never destroyed, so no exit-order issue
+  return *store;
+}
+
+unsigned gDirectoryReads = 0;
+
+}  // namespace
+
+void releaseFd(Snapshot* snapshot) {
+  if (snapshot->fd < 0) return;
+  close(snapshot->fd);
+  snapshot->fd = -1;
+  auto& list = pool().withFd;
+  list.erase(std::remove(list.begin(), list.end(), snapshot), list.end());
+}
+
+int acquireFd(Snapshot* snapshot) {
+  const int fd = host_directory::openDirectory(snapshot->hostPath);
+  if (fd < 0) return -1;
+  auto& list = pool().withFd;
+  if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
+  snapshot->fd = fd;
+  list.push_back(snapshot);
+  return fd;
+}
+
+namespace {
+
+SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
+  const int fd = host_directory::openDirectory(hostPath);
+  if (fd < 0) return nullptr;
+  auto snapshot = std::make_shared<Snapshot>();
+  if (fstat(fd, &snapshot->self) != 0) {
+    close(fd);
+    return nullptr;
+  }
+  // The names straight from the kernel's records into one store: no DIR
+  // stream, so no second descriptor, and no allocation per name.
+  std::vector<char>& names = snapshot->names;
+  struct NameRecord {
+    uint32_t offset;
+    uint32_t length;
+    unsigned char type;
+  };
+  std::vector<NameRecord> found;
+  host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
+    found.push_back({static_cast<uint32_t>(names.size()), static_cast<uint32_t>(length), type});
+    names.insert(names.end(), name, name + length + 1);
+  });
+  ++gDirectoryReads;
+  snapshot->hostPath = hostPath;
+  snapshot->drive = drive;
+  const Drive* d = driveOf(drive);
+  snapshot->isRoot = hostPath == d->root;
+  snapshot->dosAttrib = d->dosAttrib;
+  // The store is complete, so views into it stay valid from here on.
+  const auto nameOf = [&](const NameRecord& f) {
+    return std::string_view(names.data() + f.offset, f.length);
+  };
+  std::sort(found.begin(), found.end(),
+            [&](const NameRecord& a, const NameRecord& b) { return nameOf(a) < nameOf(b); });
+  auto& entries = snapshot->entries;
+  entries.reserve(found.size());
+  for (const NameRecord& f : found) entries.push_back({nameOf(f), {}, {}, f.type});
+  std::vector<AliasSlot> slots(entries.size());
+  for (size_t i = 0; i < entries.size(); ++i) slots[i] = {entries[i].host, &entries[i].alias};
+  assignAliases(slots.data(), slots.size());
+  // Most names are printable ASCII, which CP437 spells the same way.
+  for (SnapEntry& e : entries)
+    if (!ascii::isPrintable(e.host)) e.longName = cp437::fromHost(e.host);
+  auto& list = pool().withFd;
+  if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
+  snapshot->fd = fd;
+  list.push_back(snapshot.get());
+  return snapshot;
+}
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+}  // namespace
+
+Snapshot* keptSnapshot(int drive, const std::string& hostPath) {
+  auto& recent = pool().recent;
+  const auto kept = std::find_if(recent.begin(), recent.end(), [&](const SnapshotPtr& s) {
+    return s->drive == drive && s->hostPath == hostPath;
+  });
+  if (kept == recent.end()) return nullptr;
+  SnapshotPtr found = *kept;
+  recent.erase(kept);
+  recent.push_front(found);
+  return found.get();
+}
+
+// Only a kept snapshot costs a stat to check; a directory seen for the first
+// time is simply read.
+SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
+  Store& v = pool();
+  if (const Snapshot* kept = keptSnapshot(drive, hostPath)) {
+    struct stat st;
+    const bool isDirectory = host_directory::statPath(hostPath, st, true) && S_ISDIR(st.st_mode);
+    const struct stat& was = kept->self;
+    if (isDirectory && was.st_dev == st.st_dev && was.st_ino == st.st_ino &&
+        sameTime(was.st_mtim, st.st_mtim) && sameTime(was.st_ctim, st.st_ctim))
+      return v.recent.front();
+    v.recent.pop_front();
+    if (!isDirectory) return nullptr;
+  }
+  SnapshotPtr fresh = readSnapshot(drive, hostPath);
+  if (!fresh) return nullptr;
+  v.recent.push_front(fresh);
+  if (v.recent.size() > kRecentSnapshots) v.recent.pop_back();
+  return fresh;
+}
+
+void resetSnapshots() { pool().recent.clear(); }
+
+unsigned directoryReads() { return gDirectoryReads; }
+
+}  // namespace dos::view

@@ -1,0 +1,89 @@
+// Directory snapshots. A directory is read once into a snapshot; a few
+// recent ones are kept and reused while the directory's identity and change
+// times are unchanged, so the two searches of a scan and the path lookups
+// of the walk share one read. A snapshot holds a descriptor of its
+// directory from a small pool, so each entry costs one fstatat.
+#pragma once
+
+#include <sys/stat.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace dos::view {
+
+// One entry of a directory as it was read.
+struct SnapEntry {
+  std::string_view host;  // in the snapshot's name store, followed by a NUL
+  std::string longName;   // CP437; empty where it is the host name itself
+  std::string alias;
+  unsigned char type;  // d_type
+
+  std::string_view name() const { return longName.empty() ? host : std::string_view(longName); }
+};
+
+class Snapshot;
+// The descriptor pool: a snapshot keeps its directory open while it is
+// among the most recently opened, so that its entries are examined
+// relative to it.
+void releaseFd(Snapshot* snapshot);
+int acquireFd(Snapshot* snapshot);
+
+// A directory's names as read once: host names sorted by byte order, their
+// CP437 long names and aliases, and d_type.
+class Snapshot {
+ public:
+  std::string hostPath;
+  int drive = 0;
+  bool isRoot = false;
+  bool dosAttrib = false;   // its drive keeps attributes in user.DOSATTRIB
+  struct stat self {};      // the directory itself, as it was when read
+  std::vector<char> names;  // every host name, each ended by a NUL
+  std::vector<SnapEntry> entries;
+  int fd = -1;
+
+  ~Snapshot() { releaseFd(this); }
+
+  int dirFd() { return fd >= 0 ? fd : acquireFd(this); }
+
+  const SnapEntry* byAlias(const std::string& upperName) {
+    if (aliasIndex_.empty() && !entries.empty()) {
+      aliasIndex_.reserve(entries.size());
+      for (uint32_t i = 0; i < entries.size(); ++i) aliasIndex_.emplace(entries[i].alias, i);
+    }
+    const auto it = aliasIndex_.find(upperName);
+    return it == aliasIndex_.end() ? nullptr : &entries[it->second];
+  }
+
+  const SnapEntry* byHost(std::string_view host) const {
+    const auto it = std::lower_bound(entries.begin(), entries.end(), host,
+                                     [](const SnapEntry& e, std::string_view h) { return e.host < h; });
+    return (it != entries.end() && it->host == host) ? &*it : nullptr;
+  }
+
+ private:
+  std::unordered_map<std::string, uint32_t> aliasIndex_;
+};
+
+using SnapshotPtr = std::shared_ptr<Snapshot>;
+
+// The kept snapshot of a directory, without checking it against the disk;
+// it becomes the most recently used, as a search of it would make it.
+Snapshot* keptSnapshot(int drive, const std::string& hostPath);
+
+// A kept snapshot of the directory, unchanged since it was read, or a fresh
+// read; null when the directory cannot be read.
+SnapshotPtr snapshotOf(int drive, const std::string& hostPath);
+
+// Drops every kept snapshot (those still held by a search live on).
+void resetSnapshots();
+
+// How often a directory was read from the host since the process started.
+unsigned directoryReads();
+
+}  // namespace dos::view

@@ -1,0 +1,94 @@
+// DOS paths: full-path forms and how components find their host entries.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/wait.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/dos_services.h"
+#include "platform/dos_view.h"
+#include "tests/dos_view_listing.h"
+#include "tests/support/fixture_tree.h"
+
+namespace {
+
+using namespace dos_view_testing;
+
+TEST_F(DosViewTest, FullPathForms) {
+  FixtureTree tree;
+  tree.dir("c/Work/Sub");
+  tree.dir("c/A Very Long Directory Name Indeed");
+  mapDrives("C=" + tree.path("c") + ";D=" + tree.path("c"), tree.path("c/Work"));
+  struct Case {
+    const char* path;
+    const char* full;
+  };
+  const Case cases[] = {
+      {"", "C:\\Work"},
+      {"sub", "C:\\Work\\sub"},
+      {"Sub\\", "C:\\Work\\Sub\\"},
+      {"..", "C:\\"},
+      {"..\\..\\..", "C:\\"},
+      {".\\x\\..\\*.TXT", "C:\\Work\\*.TXT"},
+      {"/", "C:\\"},
+      {"\\Work/Sub/./file.c", "C:\\Work\\Sub\\file.c"},
+      {"d:", "D:\\"},
+      {"d:docs", "D:\\docs"},
+      {"C:*.cpp,*.h", "C:\\Work\\*.cpp,*.h"},
+      {"m:\\x\\..\\y", "M:\\y"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    char out[260];
+    ASSERT_TRUE(dos::fullPath(c.path, out, sizeof out));
+    EXPECT_STREQ(out, c.full);
+  }
+  // Too long for the buffer: the 8.3 form of what exists.
+  char small[24];
+  ASSERT_TRUE(dos::fullPath("\\A Very Long Directory Name Indeed\\*.*", small, sizeof small));
+  EXPECT_STREQ(small, "C:\\AVERYL~1\\*.*");
+  char tiny[8];
+  EXPECT_FALSE(dos::fullPath("\\A Very Long Directory Name Indeed\\*.*", tiny, sizeof tiny));
+}
+
+TEST_F(DosViewTest, PathComponentsMatchExactlyThenAliasThenIgnoringCase) {
+  FixtureTree tree;
+  tree.file("c/Docs/a.txt");
+  tree.file("c/DOCS/b.txt");
+  tree.file("c/Annual Report 1997/c.txt");
+  tree.file("c/Annual Report 1998/d.txt");
+  mapDrives("C=" + tree.path("c"));
+  struct Case {
+    const char* searchSpec;
+    const char* onlyFile;
+  };
+  const Case cases[] = {
+      {"C:\\Docs\\*.*", "A.TXT"},
+      {"C:\\DOCS\\*.*", "B.TXT"},
+      {"C:\\docs\\*.*", "B.TXT"},  // DOCS is the alias of DOCS, not of Docs
+      {"C:/docs~1/*.*", "A.TXT"},
+      {"C:\\ANNUAL~1\\*.*", "C.TXT"},
+      {"c:\\annual~2\\*.*", "D.TXT"},
+      {"C:\\annual report 1998\\*.*", "D.TXT"},
+      {"C:\\Annual Report 1997\\..\\Annual Report 1998\\*.*", "D.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.searchSpec);
+    const auto listed = names(classicList(c.searchSpec));
+    EXPECT_EQ(listed, (std::vector<std::string>{".", "..", c.onlyFile}));
+  }
+  EXPECT_TRUE(classicList("C:\\Nowhere\\*.*").empty());
+  EXPECT_TRUE(classicList("C:\\Docs\\a.txt\\*.*").empty());
+  EXPECT_TRUE(classicList("C:\\Docs\\").empty());
+  EXPECT_TRUE(classicList("K:\\*.*").empty());
+  EXPECT_TRUE(longList("K:\\*.*").empty());
+}
+
+}  // namespace
