@@ -89,3 +89,12 @@ bool restoreRegion(CFileAccess& target, CFileAccess& backup, uint64_t position, 
   if (!target.seek(position) || target.write(original.get(), count) != static_cast<long>(count)) return false;
   return confirmWrittenBlock(original.get(), count, target) == kBlockDone;
 }
+
+RewriteOutcome rewriteBlock(const char* key, size_t keyLength, const void* buffer, size_t count,
+                            CFileAccess& file, CFileAccess& backup, int& status) {
+  const uint64_t marker = file.position();
+  status = writeBlock(key, keyLength, buffer, count, file);
+  if (status == kBlockDone) status = confirmWrittenBlock(buffer, count, file);
+  if (status == kBlockDone) return RewriteOutcome::written;
+  return restoreRegion(file, backup, marker, count) ? RewriteOutcome::restored : RewriteOutcome::notRestored;
+}

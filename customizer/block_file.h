@@ -51,3 +51,12 @@ int confirmWrittenBlock(const void* buffer, size_t count, CFileAccess& file);
 // Copies `count` bytes at `position` from the backup over the same bytes of
 // the target and confirms them on the disk; true when the target holds them.
 bool restoreRegion(CFileAccess& target, CFileAccess& backup, uint64_t position, size_t count);
+
+enum class RewriteOutcome { written, restored, notRestored };
+
+// The update of a found block: writeBlock from the marker where the file
+// stands, then confirmWrittenBlock. When either fails, the region is put
+// back from the backup (a copy of the whole file as it was). `status` gets
+// the status of the write and its confirmation.
+RewriteOutcome rewriteBlock(const char* key, size_t keyLength, const void* buffer, size_t count,
+                            CFileAccess& file, CFileAccess& backup, int& status);

@@ -114,22 +114,18 @@ int backupFailed(BackupResult result, const std::string& name) {
   return kUpdateFailedStatus;
 }
 
-int updateFailed(int status, CFileAccess& target, uint64_t marker) {
+void updateFailed(int status, RewriteOutcome outcome) {
   char line[80];
   std::snprintf(line, sizeof line, "~R* UNEXPECTED ERROR *  Internal return code = %d\n", status);
   printColorCoded(line);
   printColorCoded("~GSorry but customization failed.  Please verify that the specified file.\n");
   printColorCoded("~Gis valid to update.\n");
-  host_file::File copy;
-  CHostFileAccess copyAccess(copy);
-  if (copy.openForReading(kBackupName) &&
-      restoreRegion(target, copyAccess, marker, kDisplaySettingsWindowSize)) {
+  if (outcome == RewriteOutcome::restored) {
     printColorCoded("~G\nThe original block was put back from ~CQVELBU.EXE~G: the file is as it was.\n");
   } else {
     printColorCoded("~R\nThe original block could not be put back.  ~CQVELBU.EXE~R holds the file as it\n");
     printColorCoded("was before the update.\n");
   }
-  return kUpdateFailedStatus;
 }
 
 int save(CustomizerSession& session, host_file::File& file, const std::string& name) {
@@ -137,7 +133,10 @@ int save(CustomizerSession& session, host_file::File& file, const std::string& n
   printColorCoded("~G\nBacking up ~C");
   printColorCodedInPieces(name.c_str());
   printColorCoded("~G to ~CQVELBU.EXE~G...\n");
-  const BackupResult backup = makeBackup(file, kBackupName);
+  BackupResult backup = makeBackup(file, kBackupName);
+  // Kept open: a failed write is undone from it.
+  host_file::File copy;
+  if (backup == BackupResult::made && !copy.openForReading(kBackupName)) backup = BackupResult::failed;
   if (backup != BackupResult::made) return backupFailed(backup, name);
 
   printColorCoded("~G\nUpdating ~C");
@@ -145,11 +144,14 @@ int save(CustomizerSession& session, host_file::File& file, const std::string& n
   printColorCoded("~G...\n");
   session.work.block.customizedMark = kCustomizedMarkValue;
   CHostFileAccess access(file);
-  const char* key = displaySettingsImage.block.marker;
-  const uint64_t marker = access.position();
-  int status = writeBlock(key, kMarkerLength, &session.work, sizeof session.work, access);
-  if (status == kBlockDone) status = confirmWrittenBlock(&session.work, sizeof session.work, access);
-  if (status != kBlockDone) return updateFailed(status, access, marker);
+  CHostFileAccess copyAccess(copy);
+  int status = kBlockDone;
+  const RewriteOutcome outcome = rewriteBlock(displaySettingsImage.block.marker, kMarkerLength, &session.work,
+                                              sizeof session.work, access, copyAccess, status);
+  if (outcome != RewriteOutcome::written) {
+    updateFailed(status, outcome);
+    return kUpdateFailedStatus;
+  }
   printColorCoded("~G\nUpdate successful!\n");
   return 0;
 }

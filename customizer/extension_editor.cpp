@@ -110,7 +110,7 @@ void pickColor(DisplaySettingsBlock& block, int rowIndex) {
   printColorCoded("like, tap enter to select it.\n");
   drawColorSample(row);
   for (;;) {
-    const int key = waitForKey();
+    const int key = readMenuKey();
     if (key == kEnter || key < 0) break;
     uint16_t color = row.color;
     cycleColor(color, key == 'b' || key == 'B' ? CycleDirection::backward : CycleDirection::forward);
@@ -127,7 +127,7 @@ void askExtendedOnly(DisplaySettingsBlock& block, int rowIndex) {
   printColorCoded("is using extended mode (/X) press ~Y'Y'~G, otherwise press ~Y'N'~G.\n");
   printColorCoded("(If you have no idea what extended mode is, answer no.)\n");
   for (;;) {
-    const int key = waitForKey();
+    const int key = readMenuKey();
     if (key == 'y' || key == 'Y') {
       block.extensions[rowIndex].extendedOnly = 'Y';
       break;

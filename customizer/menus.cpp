@@ -199,7 +199,7 @@ void runDisplayOptions(CustomizerSession& session) {
   DisplaySettingsBlock& block = session.work.block;
   for (;;) {
     drawDisplayOptions(block);
-    const int key = waitForKey();
+    const int key = readMenuKey();
     if (key < 0 || key == 'M' || key == 'm') return;
     const CycleDirection direction =
         (key >= 'A' && key <= 'Z') ? CycleDirection::backward : CycleDirection::forward;
@@ -220,7 +220,7 @@ bool confirmQuit() {
   printColorCoded("~RYou have made changes.  Are you sure you want to quit\n");
   printColorCoded("WITHOUT saving them? (Y/N)\n");
   for (;;) {
-    const int key = waitForKey();
+    const int key = readMenuKey();
     // Without a keyboard nothing more can be asked: quitting writes nothing.
     if (key < 0 || key == 'y' || key == 'Y') return true;
     if (key == kEnter || key == 'n' || key == 'N') return false;
@@ -246,19 +246,19 @@ void showAbout() {
   };
   showTitle("About Quivel Pro Customizer");
   for (const char* line : kLines) printColorCoded(line);
-  waitForKey();
+  readMenuKey();
 }
 
 MainMenuChoice runMainMenu(CustomizerSession& session, CCharSource& input) {
   for (;;) {
     drawMainMenu();
-    const int key = waitForKey();
+    const int key = readMenuKey();
     switch (key) {
       case -1:
         return MainMenuChoice::quit;  // no keyboard any more: nothing is written
       case '1':
         editExtensions(session, input);
-        waitForKey();
+        readMenuKey();
         break;
       case '2':
         runDisplayOptions(session);

@@ -59,7 +59,7 @@ void printColorCoded(const char* text) {
   renderColorCoded(text, sink);
 }
 
-void printColorCodedInPieces(const char* text) {
+void renderColorCodedInPieces(const char* text, CColorCodedSink& sink) {
   const size_t length = std::strlen(text);
   char piece[kColorCodedLimit + 1];
   size_t start = 0;
@@ -68,12 +68,17 @@ void printColorCodedInPieces(const char* text) {
     if (i + step - start > kColorCodedLimit) {
       std::memcpy(piece, text + start, i - start);
       piece[i - start] = 0;
-      printColorCoded(piece);
+      renderColorCoded(piece, sink);
       start = i;
     }
     i += step;
   }
-  printColorCoded(text + start);
+  renderColorCoded(text + start, sink);
+}
+
+void printColorCodedInPieces(const char* text) {
+  CScreenSink sink;
+  renderColorCodedInPieces(text, sink);
 }
 
 void printPlain(const char* text, size_t length) { text_screen::write(text, length); }
@@ -108,7 +113,7 @@ void clearRowsFrom(int row) {
 
 void setCursorRow(int row) { text_screen::setCursor(row, 1); }
 
-int waitForKey() {
+int readMenuKey() {
   const int key = text_screen::readKey();
   // A function or cursor key comes as 0 and its scan code; the scan code is
   // taken too, so that Up (72, an "H") never acts as a letter.

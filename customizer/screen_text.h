@@ -23,11 +23,13 @@ class CColorCodedSink {
 // nothing to the sink, for a text over kColorCodedLimit characters.
 bool renderColorCoded(const char* text, CColorCodedSink& sink);
 
-// Prints at the cursor on the screen.
-void printColorCoded(const char* text);
 // Any length: in pieces of at most kColorCodedLimit characters, never
 // parting a "~" from its letter, so that a message with a long file name in
 // it is still shown in full.
+void renderColorCodedInPieces(const char* text, CColorCodedSink& sink);
+
+// Print at the cursor on the screen.
+void printColorCoded(const char* text);
 void printColorCodedInPieces(const char* text);
 // The bytes as they are, no colour codes (border characters).
 void printPlain(const char* text, size_t length);
@@ -46,4 +48,4 @@ void setCursorRow(int row);
 
 // Waits for a key (everything drawn is shown first); -1 when no key can be
 // read any more, 0 for a function or cursor key, which no menu uses.
-int waitForKey();
+int readMenuKey();
