@@ -72,9 +72,9 @@ class CustomizerRun {
   testing_support::PtySession session_;
 };
 
-constexpr char kMainMenu[] = "Main Menu - Quivel Pro Customizer 1.0.3";
-constexpr char kDisplayOptions[] = "Display Options Menu - Quivel Pro Customizer 1.0.3";
-constexpr char kExtensionList[] = "Update Extension Options - Quivel Pro Customizer 1.0.3";
+constexpr char kMainMenu[] = "Main Menu";
+constexpr char kDisplayOptions[] = "Display Options Menu";
+constexpr char kExtensionList[] = "Update Extension Options";
 constexpr char kRowPrompt[] = "Please enter the number ";
 constexpr char kExtensionPrompt[] = "Please enter the new three character extension to use.";
 constexpr char kColorPrompt[] = "Please tap the ";
