@@ -4,6 +4,7 @@
 #pragma once
 
 #include <gtest/gtest.h>
+#include <termios.h>
 
 #include <cstring>
 #include <string>
@@ -64,6 +65,15 @@ class CustomizerRun {
     return session_.waitFor(text, before + 1);
   }
   bool waitFor(const std::string& text) { return session_.waitFor(text); }
+  // Waits until the program reads single keys again, after a line read that
+  // shows nothing when it ends. The pauses only read the screen meanwhile.
+  bool waitForKeyMode() {
+    for (int i = 0; i < 200; ++i) {
+      if (!(session_.mode().c_lflag & ICANON)) return true;
+      session_.waitFor("\x01", 1, 50);
+    }
+    return false;
+  }
   // Ends the run and answers its exit status (-1 when it did not end).
   int finish() { return session_.waitForExit() ? session_.exitStatus() : -1; }
   const std::string& screen() const { return session_.screen(); }

@@ -19,7 +19,7 @@ using testing_support::readFile;
 
 // A copy of the lister as d in a fresh tree, and the customizer on it,
 // showing its main menu.
-struct MenusTest : ::testing::Test {
+struct CustomizerMenus : ::testing::Test {
   void SetUp() override {
     path = copyLister(tree, "d");
     run = std::make_unique<CustomizerRun>(std::vector<std::string>{"d"}, terminalIn(tree.root()));
@@ -49,28 +49,21 @@ struct MenusTest : ::testing::Test {
     EXPECT_NE(access(tree.path("qvelbu.exe").c_str(), F_OK), 0) << "no backup made";
   }
 
-  // Waits until the program reads keys again (its line read is over).
-  bool waitForKeyMode() {
-    for (int i = 0; i < 200; ++i) {
-      if (!(run->pty().mode().c_lflag & ICANON)) return true;
-      run->pty().waitFor("\x01", 1, 50);  // reads the screen meanwhile
-    }
-    return false;
-  }
+  bool waitForKeyMode() { return run->waitForKeyMode(); }
 
   FixtureTree tree;
   std::string path;
   std::unique_ptr<CustomizerRun> run;
 };
 
-TEST_F(MenusTest, SixteenForwardTapsBringAColourBack) {
+TEST_F(CustomizerMenus, SixteenForwardTapsBringAColourBack) {
   ASSERT_TRUE(run->step("2", kDisplayOptions));
   for (int i = 0; i < 16; ++i) ASSERT_TRUE(run->step("a", kDisplayOptions)) << i;
   ASSERT_TRUE(run->step("m", kMainMenu));
   EXPECT_EQ(save().block.directoryColor, 11);
 }
 
-TEST_F(MenusTest, ShiftedLetterCyclesBackward) {
+TEST_F(CustomizerMenus, ShiftedLetterCyclesBackward) {
   ASSERT_TRUE(run->step("2", kDisplayOptions));
   ASSERT_TRUE(run->step("A", kDisplayOptions));
   ASSERT_TRUE(run->step("j", kDisplayOptions));
@@ -80,7 +73,7 @@ TEST_F(MenusTest, ShiftedLetterCyclesBackward) {
   EXPECT_EQ(saved.block.readOnlyBackground, 2);
 }
 
-TEST_F(MenusTest, BorderStyleStartsAtOneWhateverTheBlockHolds) {
+TEST_F(CustomizerMenus, BorderStyleStartsAtOneWhateverTheBlockHolds) {
   struct Case {
     const char* key;
     uint16_t horizontal, vertical, top, bottom;
@@ -99,7 +92,7 @@ TEST_F(MenusTest, BorderStyleStartsAtOneWhateverTheBlockHolds) {
   }
 }
 
-TEST_F(MenusTest, ARowGetsItsExtensionColourAndFlag) {
+TEST_F(CustomizerMenus, ARowGetsItsExtensionColourAndFlag) {
   ASSERT_TRUE(run->step("1", kRowPrompt));
   ASSERT_TRUE(run->step("7\r", kExtensionPrompt));
   // Lower case is stored in upper case; the colour pick follows with its sample.
@@ -129,7 +122,7 @@ TEST_F(MenusTest, ARowGetsItsExtensionColourAndFlag) {
   EXPECT_EQ(cc.extendedOnly, 'N');
 }
 
-TEST_F(MenusTest, ThreePeriodsEmptyARowAtOnce) {
+TEST_F(CustomizerMenus, ThreePeriodsEmptyARowAtOnce) {
   ASSERT_TRUE(run->step("1", kRowPrompt));
   ASSERT_TRUE(run->step("7\r", kExtensionPrompt));
   ASSERT_TRUE(run->step("...\r", kRowPrompt));
@@ -143,7 +136,7 @@ TEST_F(MenusTest, ThreePeriodsEmptyARowAtOnce) {
   EXPECT_EQ(row.extendedOnly, 'Y');
 }
 
-TEST_F(MenusTest, AnInvalidExtensionIsAskedAgainAndABlankEndsTheWord) {
+TEST_F(CustomizerMenus, AnInvalidExtensionIsAskedAgainAndABlankEndsTheWord) {
   ASSERT_TRUE(run->step("1", kRowPrompt));
   ASSERT_TRUE(run->step("7\r", kExtensionPrompt));
   ASSERT_TRUE(run->step("A.B\r", kExtensionPrompt));
@@ -160,7 +153,7 @@ TEST_F(MenusTest, AnInvalidExtensionIsAskedAgainAndABlankEndsTheWord) {
   EXPECT_EQ(row.extendedOnly, 'N');
 }
 
-TEST_F(MenusTest, EndOfInputAtAPromptLeavesTheEditor) {
+TEST_F(CustomizerMenus, EndOfInputAtAPromptLeavesTheEditor) {
   ASSERT_TRUE(run->step("1", kRowPrompt));
   ASSERT_TRUE(run->step("7\r", kExtensionPrompt));
   run->pty().sendKeys("\x04");  // Ctrl+D: the end of standard input
@@ -175,7 +168,7 @@ TEST_F(MenusTest, EndOfInputAtAPromptLeavesTheEditor) {
   expectUnchanged();
 }
 
-TEST_F(MenusTest, SavingWithoutEditsWritesNothing) {
+TEST_F(CustomizerMenus, SavingWithoutEditsWritesNothing) {
   ASSERT_TRUE(run->step("2", kDisplayOptions));
   ASSERT_TRUE(run->step("?", kDisplayOptions)) << "an unused key redraws";
   ASSERT_TRUE(run->step("m", kMainMenu));
@@ -184,14 +177,14 @@ TEST_F(MenusTest, SavingWithoutEditsWritesNothing) {
   expectUnchanged();
 }
 
-TEST_F(MenusTest, QuittingAsksOnlyAfterEdits) {
+TEST_F(CustomizerMenus, QuittingAsksOnlyAfterEdits) {
   run->pty().sendKeys("q");
   EXPECT_EQ(run->finish(), 0);
   EXPECT_EQ(run->pty().occurrences(kQuitQuestion), 0u);
   expectUnchanged();
 }
 
-TEST_F(MenusTest, QuitAfterAnEditAsksAndNoKeepsTheEdits) {
+TEST_F(CustomizerMenus, QuitAfterAnEditAsksAndNoKeepsTheEdits) {
   ASSERT_TRUE(run->step("2", kDisplayOptions));
   ASSERT_TRUE(run->step("b", kDisplayOptions));
   ASSERT_TRUE(run->step("m", kMainMenu));
@@ -201,7 +194,7 @@ TEST_F(MenusTest, QuitAfterAnEditAsksAndNoKeepsTheEdits) {
   EXPECT_EQ(save().block.borderColor, 3);
 }
 
-TEST_F(MenusTest, QuitAfterAnEditAndYesWritesNothing) {
+TEST_F(CustomizerMenus, QuitAfterAnEditAndYesWritesNothing) {
   ASSERT_TRUE(run->step("2", kDisplayOptions));
   ASSERT_TRUE(run->step("b", kDisplayOptions));
   ASSERT_TRUE(run->step("m", kMainMenu));
@@ -211,7 +204,7 @@ TEST_F(MenusTest, QuitAfterAnEditAndYesWritesNothing) {
   expectUnchanged();
 }
 
-TEST_F(MenusTest, TheTerminalIsPutBackOnEveryWayOut) {
+TEST_F(CustomizerMenus, TheTerminalIsPutBackOnEveryWayOut) {
   const termios start = run->pty().modeAtStart();
   const auto expectStartMode = [&](const char* how) {
     SCOPED_TRACE(how);
@@ -241,7 +234,7 @@ TEST_F(MenusTest, TheTerminalIsPutBackOnEveryWayOut) {
   expectStartMode("termination at a line prompt");
 }
 
-TEST_F(MenusTest, CtrlZGivesTheTerminalBackAndTheScreenIsRedrawn) {
+TEST_F(CustomizerMenus, CtrlZGivesTheTerminalBackAndTheScreenIsRedrawn) {
   ASSERT_TRUE(run->step("2", kDisplayOptions));
   ASSERT_TRUE(run->step("b", kDisplayOptions));
   ASSERT_TRUE(run->step("m", kMainMenu));
