@@ -110,7 +110,7 @@ TEST(CustomizerBlockSearch, SearchesFromTheCurrentPositionOnly) {
   EXPECT_EQ(file.position(), 51u);
 }
 
-struct CustomizerRewrite : ::testing::Test {
+struct CustomizerBlockRewrite : ::testing::Test {
   void SetUp() override {
     original = filler(3000) + window() + filler(700);
     edited = displaySettingsImage;
@@ -127,7 +127,7 @@ struct CustomizerRewrite : ::testing::Test {
   DisplaySettingsImage edited;
 };
 
-TEST_F(CustomizerRewrite, WritesTheWholeWindowInPlaceAndConfirmsIt) {
+TEST_F(CustomizerBlockRewrite, WritesTheWholeWindowInPlaceAndConfirmsIt) {
   CMemoryFile file(original);
   CMemoryFile backup(original);
   DisplaySettingsImage region{};
@@ -140,7 +140,7 @@ TEST_F(CustomizerRewrite, WritesTheWholeWindowInPlaceAndConfirmsIt) {
   EXPECT_EQ(file.position(), 3000 + sizeof edited);
 }
 
-TEST_F(CustomizerRewrite, AFailedWriteOrConfirmationIsUndoneFromTheBackup) {
+TEST_F(CustomizerBlockRewrite, AFailedWriteOrConfirmationIsUndoneFromTheBackup) {
   struct Case {
     const char* name;
     long firstWriteStopsAfter;
@@ -173,7 +173,7 @@ TEST_F(CustomizerRewrite, AFailedWriteOrConfirmationIsUndoneFromTheBackup) {
   }
 }
 
-TEST_F(CustomizerRewrite, ABlockThatReadsBackDifferentlyIsNotConfirmed) {
+TEST_F(CustomizerBlockRewrite, ABlockThatReadsBackDifferentlyIsNotConfirmed) {
   CMemoryFile file(original);
   CMemoryFile backup(original);
   file.seek(3000);

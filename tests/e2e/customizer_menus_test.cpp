@@ -40,7 +40,7 @@ struct CustomizerMenus : ::testing::Test {
     EXPECT_EQ(written.substr(at + kDisplaySettingsBlockSize),
               original.substr(at + kDisplaySettingsBlockSize));
     const DisplaySettingsImage block = blockIn(written);
-    EXPECT_EQ(block.block.customizedMark, kCustomizedMarkValue);
+    EXPECT_EQ(static_cast<int>(block.block.customizedMark), int{kCustomizedMarkValue});
     return block;
   }
 
@@ -60,7 +60,7 @@ TEST_F(CustomizerMenus, SixteenForwardTapsBringAColourBack) {
   ASSERT_TRUE(run->step("2", kDisplayOptions));
   for (int i = 0; i < 16; ++i) ASSERT_TRUE(run->step("a", kDisplayOptions)) << i;
   ASSERT_TRUE(run->step("m", kMainMenu));
-  EXPECT_EQ(save().block.directoryColor, 11);
+  EXPECT_EQ(static_cast<int>(save().block.directoryColor), 11);
 }
 
 TEST_F(CustomizerMenus, ShiftedLetterCyclesBackward) {
@@ -69,14 +69,14 @@ TEST_F(CustomizerMenus, ShiftedLetterCyclesBackward) {
   ASSERT_TRUE(run->step("j", kDisplayOptions));
   ASSERT_TRUE(run->step("m", kMainMenu));
   const DisplaySettingsImage saved = save();
-  EXPECT_EQ(saved.block.directoryColor, 10);
-  EXPECT_EQ(saved.block.readOnlyBackground, 2);
+  EXPECT_EQ(static_cast<int>(saved.block.directoryColor), 10);
+  EXPECT_EQ(static_cast<int>(saved.block.readOnlyBackground), 2);
 }
 
 TEST_F(CustomizerMenus, BorderStyleStartsAtOneWhateverTheBlockHolds) {
   struct Case {
     const char* key;
-    uint16_t horizontal, vertical, top, bottom;
+    int horizontal, vertical, top, bottom;
   } cases[] = {{"k", 196, 179, 194, 193}, {"K", 205, 179, 209, 207}};
   for (const Case& c : cases) {
     SCOPED_TRACE(c.key);
@@ -85,10 +85,10 @@ TEST_F(CustomizerMenus, BorderStyleStartsAtOneWhateverTheBlockHolds) {
     ASSERT_TRUE(run->step(c.key, kDisplayOptions));
     ASSERT_TRUE(run->step("m", kMainMenu));
     const DisplaySettingsImage saved = save();
-    EXPECT_EQ(saved.block.horizontalChar, c.horizontal);
-    EXPECT_EQ(saved.block.verticalChar, c.vertical);
-    EXPECT_EQ(saved.block.topJunctionChar, c.top);
-    EXPECT_EQ(saved.block.bottomJunctionChar, c.bottom);
+    EXPECT_EQ(static_cast<int>(saved.block.horizontalChar), c.horizontal);
+    EXPECT_EQ(static_cast<int>(saved.block.verticalChar), c.vertical);
+    EXPECT_EQ(static_cast<int>(saved.block.topJunctionChar), c.top);
+    EXPECT_EQ(static_cast<int>(saved.block.bottomJunctionChar), c.bottom);
   }
 }
 
@@ -114,11 +114,11 @@ TEST_F(CustomizerMenus, ARowGetsItsExtensionColourAndFlag) {
   const DisplaySettingsImage saved = save();
   const ExtensionColorEntry& bak = saved.block.extensions[6];
   EXPECT_EQ(std::string(bak.extension, 4), std::string("BAK\0", 4));
-  EXPECT_EQ(bak.color, 13);
+  EXPECT_EQ(static_cast<int>(bak.color), 13);
   EXPECT_EQ(bak.extendedOnly, 'Y');
   const ExtensionColorEntry& cc = saved.block.extensions[12];
   EXPECT_EQ(std::string(cc.extension, 4), std::string("CC\0\0", 4));
-  EXPECT_EQ(cc.color, 13);
+  EXPECT_EQ(static_cast<int>(cc.color), 13);
   EXPECT_EQ(cc.extendedOnly, 'N');
 }
 
@@ -132,7 +132,7 @@ TEST_F(CustomizerMenus, ThreePeriodsEmptyARowAtOnce) {
   ASSERT_TRUE(run->step("z", kMainMenu));
   const ExtensionColorEntry& row = save().block.extensions[6];
   EXPECT_EQ(std::string(row.extension, 4), std::string("...\0", 4));
-  EXPECT_EQ(row.color, 7);
+  EXPECT_EQ(static_cast<int>(row.color), 7);
   EXPECT_EQ(row.extendedOnly, 'Y');
 }
 
@@ -149,7 +149,7 @@ TEST_F(CustomizerMenus, AnInvalidExtensionIsAskedAgainAndABlankEndsTheWord) {
   ASSERT_TRUE(run->step("z", kMainMenu));
   const ExtensionColorEntry& row = save().block.extensions[6];
   EXPECT_EQ(std::string(row.extension, 4), std::string("A\0\0\0", 4));
-  EXPECT_EQ(row.color, 12);
+  EXPECT_EQ(static_cast<int>(row.color), 12);
   EXPECT_EQ(row.extendedOnly, 'N');
 }
 
@@ -191,7 +191,7 @@ TEST_F(CustomizerMenus, QuitAfterAnEditAsksAndNoKeepsTheEdits) {
   ASSERT_TRUE(run->step("Q", kQuitQuestion));
   run->pty().sendKeys("?");  // other keys are ignored
   ASSERT_TRUE(run->step("N", kMainMenu));
-  EXPECT_EQ(save().block.borderColor, 3);
+  EXPECT_EQ(static_cast<int>(save().block.borderColor), 3);
 }
 
 TEST_F(CustomizerMenus, QuitAfterAnEditAndYesWritesNothing) {
@@ -247,7 +247,7 @@ TEST_F(CustomizerMenus, CtrlZGivesTheTerminalBackAndTheScreenIsRedrawn) {
   EXPECT_EQ(run->pty().occurrences(kQuitQuestion), 2u) << "the question is part of the screen drawn again";
   EXPECT_FALSE(run->pty().mode().c_lflag & (ECHO | ICANON));
   ASSERT_TRUE(run->step("n", kMainMenu));
-  EXPECT_EQ(save().block.borderColor, 3);
+  EXPECT_EQ(static_cast<int>(save().block.borderColor), 3);
 }
 
 }  // namespace

@@ -90,7 +90,7 @@ TEST(CustomizerRewrite, TheBackupLandsInTheCurrentDirectoryAndReplacesAnOldOne) 
   CustomizerRun run({d}, terminalIn(tree.path("WORK")));
   EXPECT_EQ(editAndSave(run, kUpdated), 0);
   EXPECT_EQ(readFile(tree.path("WORK/qvelbu.exe")), listerImage());
-  EXPECT_EQ(blockIn(readFile(d)).block.directoryColor, 12);
+  EXPECT_EQ(static_cast<int>(blockIn(readFile(d)).block.directoryColor), 12);
   EXPECT_NE(access(tree.path("BIN/qvelbu.exe").c_str(), F_OK), 0);
 }
 
