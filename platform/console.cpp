@@ -12,6 +12,7 @@
 
 #include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -45,6 +46,14 @@ bool colorsSent = false;
 // The second code of a two-code key (DOS gives 0 and a scan code for the
 // function and cursor keys); -1 when none is waiting.
 int pendingKey = -1;
+// The customizer's additions: standard input as the console where there is
+// no controlling terminal, the line mode of a read of standard input, and the
+// redraw after the program was stopped with Ctrl+Z and continued.
+bool standardInputAccepted = false;
+volatile sig_atomic_t lineModeActive = 0;
+termios lineModeSettings;
+volatile sig_atomic_t resumed = 0;
+void (*redrawAfterResume)() = nullptr;
 
 void writeAll(int fd, const char* data, size_t length) {
   while (length > 0) {
@@ -144,12 +153,13 @@ void open() {
   probed = true;
   installRestore();
   ttyFd = ::open("/dev/tty", O_RDWR | O_NOCTTY | O_CLOEXEC);
-  if (ttyFd < 0) return;
-  if (!isatty(ttyFd)) {
+  if (ttyFd >= 0 && !isatty(ttyFd)) {
     ::close(ttyFd);
     ttyFd = -1;
-    return;
   }
+  if (ttyFd < 0 && standardInputAccepted && isatty(STDIN_FILENO))
+    ttyFd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
+  if (ttyFd < 0) return;
   screenBuffer.fd = ttyFd;
   enterKeyMode();
 }
@@ -175,12 +185,24 @@ void sendColors() {
 
 int clampColor(int color) { return color >= 0 && color <= 15 ? color : 15; }
 
+// After Ctrl+Z and a continue, the screen shows whatever the shell left on
+// it; the wait that was interrupted has it drawn again.
+void serviceResume() {
+  if (!resumed) return;
+  resumed = 0;
+  if (redrawAfterResume) redrawAfterResume();
+  flush();
+}
+
 int readByte() {
   unsigned char byte;
   for (;;) {
     const ssize_t n = ::read(ttyFd, &byte, 1);
     if (n == 1) return byte;
-    if (n < 0 && errno == EINTR) continue;
+    if (n < 0 && errno == EINTR) {
+      serviceResume();
+      continue;
+    }
     return -1;
   }
 }
@@ -376,6 +398,100 @@ void flush() {
 void restore() {
   flush();
   restoreTerminal();
+}
+
+void acceptStandardInputAsConsole() { standardInputAccepted = true; }
+
+int columns() {
+  if (!present()) return 80;
+  winsize size;
+  if (ioctl(ttyFd, TIOCGWINSZ, &size) != 0 || size.ws_col == 0) return 80;
+  return size.ws_col;
+}
+
+void moveCursor(int row, int column) {
+  if (!present()) return;
+  char sequence[24];
+  const int n = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dH", row, column);
+  appendScreen(sequence, static_cast<size_t>(n));
+}
+
+long readStandardInput(char* buffer, size_t size) {
+  open();
+  // The line mode is set before the prompt is flushed: keys typed as soon as
+  // the prompt shows are then already read as a line, with echo.
+  termios keyMode;
+  bool switched = false;
+  if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &keyMode) == 0) {
+    lineModeSettings = keyMode;
+    lineModeSettings.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ISIG;
+    lineModeSettings.c_iflag |= ICRNL;
+    lineModeSettings.c_iflag &= static_cast<tcflag_t>(~(INLCR | IGNCR));
+    switched = tcsetattr(STDIN_FILENO, TCSANOW, &lineModeSettings) == 0;
+    lineModeActive = switched;
+  }
+  flush();
+  ssize_t n;
+  for (;;) {
+    n = ::read(STDIN_FILENO, buffer, size);
+    if (n < 0 && errno == EINTR) {
+      serviceResume();
+      continue;
+    }
+    break;
+  }
+  if (switched) {
+    lineModeActive = 0;
+    tcsetattr(STDIN_FILENO, TCSANOW, &keyMode);
+  }
+  return static_cast<long>(n);
+}
+
+namespace {
+
+void suspendOnSignal(int signalNumber);
+
+void installSuspendHandler() {
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = suspendOnSignal;
+  sigemptyset(&action.sa_mask);
+  action.sa_flags = 0;  // no restart: the interrupted wait redraws the screen
+  sigaction(SIGTSTP, &action, nullptr);
+}
+
+// Async-signal-safe: the terminal goes back to its own mode and colours, the
+// default action stops the process, and after the continue the program's
+// mode returns.
+void suspendOnSignal(int signalNumber) {
+  const int savedErrno = errno;
+  const bool hadKeyMode = modeChanged;
+  restoreTerminal();
+  struct sigaction action;
+  std::memset(&action, 0, sizeof action);
+  action.sa_handler = SIG_DFL;
+  sigemptyset(&action.sa_mask);
+  sigaction(signalNumber, &action, nullptr);
+  sigset_t set;
+  sigemptyset(&set);
+  sigaddset(&set, signalNumber);
+  sigprocmask(SIG_UNBLOCK, &set, nullptr);
+  raise(signalNumber);
+  // Continued.
+  installSuspendHandler();
+  if (hadKeyMode) enterKeyMode();
+  if (lineModeActive) tcsetattr(STDIN_FILENO, TCSANOW, &lineModeSettings);
+  resumed = 1;
+  errno = savedErrno;
+}
+
+}  // namespace
+
+void restoreOnSuspend(void (*redraw)()) {
+  redrawAfterResume = redraw;
+  struct sigaction current;
+  if (sigaction(SIGTSTP, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+  installSuspendHandler();
 }
 
 }  // namespace console

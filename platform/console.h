@@ -43,4 +43,28 @@ void flush();
 // every way out: normal exit, Ctrl+C and termination signals.
 void restore();
 
+// What the customizer's full-screen menus need beyond the lister's screen.
+
+// Where no controlling terminal can be opened but standard input is a
+// terminal, that terminal serves as the console. Called before anything else
+// of the console is used.
+void acceptStandardInputAsConsole();
+
+// Text columns of the terminal, 80 when unknown.
+int columns();
+
+// Puts the cursor at a row and column, both counted from 1.
+void moveCursor(int row, int column);
+
+// Reads what standard input has: at a terminal one line, typed with echo and
+// the terminal's own line editing, as DOS reads standard input from the
+// keyboard. Answers the bytes read, 0 at the end of input (Ctrl+D), -1 on an
+// error.
+long readStandardInput(char* buffer, size_t size);
+
+// Ctrl+Z: the terminal gets its own mode and colours back before the program
+// stops; when it is continued, key mode returns and `redraw` is called from
+// the next wait for input (never from the signal itself).
+void restoreOnSuspend(void (*redraw)());
+
 }  // namespace console

@@ -37,14 +37,31 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
   for (const auto& e : options.environment) envp.push_back(const_cast<char*>(e.c_str()));
   envp.push_back(nullptr);
 
+  // The child reports the terminal's mode as it found it, before the exec.
+  int modePipe[2];
+  if (pipe(modePipe) != 0) return;
   int master = -1;
   const pid_t pid = forkpty(&master, nullptr, nullptr, &size);
-  if (pid < 0) return;
+  if (pid < 0) {
+    close(modePipe[0]);
+    close(modePipe[1]);
+    return;
+  }
   if (pid == 0) {
+    close(modePipe[0]);
+    termios start{};
+    tcgetattr(STDIN_FILENO, &start);
+    if (write(modePipe[1], &start, sizeof start) != static_cast<ssize_t>(sizeof start)) _exit(126);
+    close(modePipe[1]);
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
+    if (options.asOrdinaryUser && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
+  close(modePipe[1]);
+  if (read(modePipe[0], &modeAtStart_, sizeof modeAtStart_) != static_cast<ssize_t>(sizeof modeAtStart_))
+    modeAtStart_ = termios{};
+  close(modePipe[0]);
   pid_ = pid;
   master_ = master;
   fcntl(master_, F_SETFD, FD_CLOEXEC);

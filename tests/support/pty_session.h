@@ -16,6 +16,7 @@ struct PtyOptions {
   std::string workingDirectory;          // empty: the test's own
   unsigned short rows = 25;
   unsigned short cols = 80;
+  bool asOrdinaryUser = false;  // as uid 65534 when the test runs as root, so permissions apply
 };
 
 class PtySession {
@@ -53,6 +54,8 @@ class PtySession {
 
   // The terminal's mode as it stands now (the program's restore included).
   termios mode() const;
+  // The terminal's mode just before the program started.
+  const termios& modeAtStart() const { return modeAtStart_; }
 
  private:
   void readAvailable(int timeoutMs);
@@ -63,6 +66,7 @@ class PtySession {
   bool exited_ = false;
   int status_ = 0;
   std::string screen_;
+  termios modeAtStart_{};
 };
 
 }  // namespace testing_support

@@ -1,0 +1,28 @@
+// The executable being customized and its backup, on the host's files: the
+// block operations' view of a host file, and the backup copy made and
+// checked before anything is written.
+#pragma once
+
+#include "customizer/block_file.h"
+#include "platform/host_file.h"
+
+class CHostFileAccess : public CFileAccess {
+ public:
+  explicit CHostFileAccess(host_file::File& file) : file_(file) {}
+  long read(void* buffer, size_t count) override { return file_.read(buffer, count); }
+  long write(const void* buffer, size_t count) override { return file_.write(buffer, count); }
+  bool seek(uint64_t position) override { return file_.seek(position); }
+  uint64_t position() override;
+  bool flushToDisk() override { return file_.sync(); }
+
+ private:
+  host_file::File& file_;
+};
+
+enum class BackupResult { made, wouldBeTarget, failed };
+
+// Copies the whole target to `name` in the current directory and checks
+// that the copy has the same size and bytes. A name that is the target
+// itself (through any link) is refused before anything is copied. The
+// target's position is unchanged.
+BackupResult makeBackup(host_file::File& target, const char* name);
