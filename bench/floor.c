@@ -12,15 +12,15 @@
 static unsigned long long entries;
 static unsigned long long bytes;
 
-static void scan(int parent, const char *name, int recursive) {
+static void scan(int parent, const char* name, int recursive) {
   const int fd = openat(parent, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW);
   if (fd < 0) return;
-  DIR *dir = fdopendir(fd);
+  DIR* dir = fdopendir(fd);
   if (dir == NULL) {
     close(fd);
     return;
   }
-  struct dirent *entry;
+  struct dirent* entry;
   while ((entry = readdir(dir)) != NULL) {
     if (strcmp(entry->d_name, ".") == 0 || strcmp(entry->d_name, "..") == 0) continue;
     struct stat st;
@@ -32,7 +32,7 @@ static void scan(int parent, const char *name, int recursive) {
   closedir(dir);
 }
 
-int main(int argc, char **argv) {
+int main(int argc, char** argv) {
   int recursive = 0;
   int arg = 1;
   if (arg < argc && strcmp(argv[arg], "-r") == 0) {

@@ -19,8 +19,8 @@ struct ExtensionColorEntry {
 };
 
 struct DisplaySettingsBlock {
-  char marker[20];  // "[Quivel User BEGIN]"
-  char version[4];  // "000"
+  char marker[20];    // "[Quivel User BEGIN]"
+  char version[4];    // "000"
   char colorsTag[7];  // "COLORS"
   uint16_t directoryColor;
   uint16_t borderColor;

@@ -38,11 +38,11 @@ struct COptions {
   char attrFilter[11];
   char dateFilter[14];
   char sizeFilter[14];
-  char makeBatch;        // write the batch command file (/B)
+  char makeBatch;  // write the batch command file (/B)
   char batchTemplate[41];
-  char dirPath[257];     // absolute, upper case, ending in a backslash
+  char dirPath[257];  // absolute, upper case, ending in a backslash
   char filePatterns[257];
-  char driveSpec[4];     // such as "C:"
+  char driveSpec[4];  // such as "C:"
   char excludePatterns[257];
 };
 
