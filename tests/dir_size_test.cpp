@@ -26,27 +26,26 @@ using testing_support::FixtureTree;
 
 class DirSizeTest : public testing::Test {
  protected:
-  void SetUp() override { setDefaultOptions(gOptions); }
-  void TearDown() override {
-    drives_.reset();
-    setDefaultOptions(gOptions);
-  }
+  void SetUp() override { setDefaultOptions(options); }
+  void TearDown() override { drives_.reset(); }
   // Drive C: is the tree's root until the test ends.
   void mapDrive(const FixtureTree& tree) {
     drives_.reset();
     drives_ = std::make_unique<testing_support::MappedDrives>("C=" + tree.root());
     // The drive whose services the entry search chooses.
-    std::snprintf(gOptions.driveSpec, sizeof gOptions.driveSpec, "C:");
+    std::snprintf(options.driveSpec, sizeof options.driveSpec, "C:");
   }
+
+  COptions options;
 
  private:
   std::unique_ptr<testing_support::MappedDrives> drives_;
 };
 
 // The entry of name in the DOS directory parent ("C:\\...\\").
-COSFile* entryOf(const std::string& parent, const std::string& name) {
+COSFile* entryOf(const COptions& options, const std::string& parent, const std::string& name) {
   const std::string searchSpec = parent + name;
-  COSFile* entry = findFirstEntry(gOptions, searchSpec.c_str());
+  COSFile* entry = findFirstEntry(options, searchSpec.c_str());
   // Run the search to its end so that no search stays open.
   COSFile* found = nullptr;
   while (entry) {
@@ -60,8 +59,8 @@ COSFile* entryOf(const std::string& parent, const std::string& name) {
   return found;
 }
 
-uint64_t sizeOf(const std::string& parent, const std::string& name) {
-  COSFile* entry = entryOf(parent, name);
+uint64_t sizeOf(const COptions& options, const std::string& parent, const std::string& name) {
+  COSFile* entry = entryOf(options, parent, name);
   if (!entry) return ~0ull;
   entry->setDirectorySize(parent.c_str(), InnerTotals::dropped);
   const uint64_t size = entry->fullSize();
@@ -71,14 +70,14 @@ uint64_t sizeOf(const std::string& parent, const std::string& name) {
 
 // The plain count over the searches: every file of the directory and of
 // every directory below it, never through a link.
-uint64_t searchedTotal(const std::string& directory) {
+uint64_t searchedTotal(const COptions& options, const std::string& directory) {
   uint64_t total = 0;
   const std::string searchSpec = directory + "*.*";
-  for (COSFile* entry = findFirstEntry(gOptions, searchSpec.c_str()); entry;) {
+  for (COSFile* entry = findFirstEntry(options, searchSpec.c_str()); entry;) {
     if (!entry->isDirectory())
       total += entry->fullSize();
     else if (!entry->isDotDirectory() && !entry->isLink())
-      total += searchedTotal(directory + entry->shortName() + "\\");
+      total += searchedTotal(options, directory + entry->shortName() + "\\");
     COSFile* next = entry->findNext(searchSpec.c_str());
     delete entry;
     entry = next;
@@ -121,20 +120,20 @@ TEST_F(DirSizeTest, SizesOfEntries) {
       {"C:\\SMALL\\", "A.TXT", 100},  // a file keeps its own size
   };
   for (char classic : {'Y', 'N'}) {
-    gOptions.forceDosCalls = classic;
+    options.forceDosCalls = classic;
     for (const auto& c : cases) {
       SCOPED_TRACE(std::string(c.parent) + c.name + (classic == 'Y' ? " classic" : " long-name"));
-      EXPECT_EQ(sizeOf(c.parent, c.name), c.size);
+      EXPECT_EQ(sizeOf(options, c.parent, c.name), c.size);
     }
   }
   // "." and ".." always get 0; a file is no directory.
-  COSFile* dot = findFirstEntry(gOptions, "C:\\SMALL\\*.*");
+  COSFile* dot = findFirstEntry(options, "C:\\SMALL\\*.*");
   ASSERT_NE(dot, nullptr);
   ASSERT_TRUE(dot->isDotDirectory());
   EXPECT_TRUE(dot->setDirectorySize("C:\\SMALL\\", InnerTotals::dropped));
   EXPECT_EQ(dot->fullSize(), 0u);
   delete dot;
-  COSFile* file = entryOf("C:\\SMALL\\", "A.TXT");
+  COSFile* file = entryOf(options, "C:\\SMALL\\", "A.TXT");
   ASSERT_NE(file, nullptr);
   EXPECT_FALSE(file->setDirectorySize("C:\\SMALL\\", InnerTotals::dropped));
   delete file;
@@ -156,11 +155,11 @@ TEST_F(DirSizeTest, SameAsThePlainCountOverTheSearches) {
   for (const char* name : {"SMALL", "WIDE"}) {
     const std::string directory = std::string("C:\\") + name + "\\";
     SCOPED_TRACE(name);
-    EXPECT_EQ(sizeOf("C:\\", name), searchedTotal(directory));
+    EXPECT_EQ(sizeOf(options, "C:\\", name), searchedTotal(options, directory));
     if (std::string(name) != "WIDE") continue;
     for (int d = 0; d < 7; ++d) {
       const std::string sub = "D" + std::to_string(d);
-      EXPECT_EQ(sizeOf(directory, sub), searchedTotal(directory + sub + "\\"));
+      EXPECT_EQ(sizeOf(options, directory, sub), searchedTotal(options, directory + sub + "\\"));
     }
   }
 }
@@ -172,9 +171,9 @@ TEST_F(DirSizeTest, UnreadableDirectoryAddsNothing) {
   tree.setMode("top/locked", 0);
   mapDrive(tree);
   // Root reads every directory; a user without the right cannot.
-  EXPECT_EQ(testing_support::runAsOrdinaryUser([] {
+  EXPECT_EQ(testing_support::runAsOrdinaryUser([this] {
               dos::view::reload();
-              return sizeOf("C:\\", "TOP") == 10 ? 0 : 1;
+              return sizeOf(options, "C:\\", "TOP") == 10 ? 0 : 1;
             }),
             0);
   tree.setMode("top/locked", 0755);
@@ -190,16 +189,16 @@ TEST_F(DirSizeTest, PathsLongerThanDosAllows) {
   tree.file(relative + "/bottom.txt", 1000);
   mapDrive(tree);
   ASSERT_GT(relative.size(), 300u);
-  EXPECT_EQ(sizeOf("C:\\", "LONG"), 40u + 1000u);
+  EXPECT_EQ(sizeOf(options, "C:\\", "LONG"), 40u + 1000u);
 }
 
 // Lists every directory the way the walk of /S /D does: each directory
 // entry gets its size in the listing of its parent, then the walk descends.
-void walk(const std::string& path, const std::string& root, InnerTotals inner,
+void walk(const COptions& options, const std::string& path, const std::string& root, InnerTotals inner,
           std::map<std::string, uint64_t>& sizes) {
   const std::string searchSpec = path + "*.*";
   std::vector<std::string> below;
-  for (COSFile* entry = findFirstEntry(gOptions, searchSpec.c_str()); entry;) {
+  for (COSFile* entry = findFirstEntry(options, searchSpec.c_str()); entry;) {
     if (entry->setDirectorySize(path.c_str(), inner)) {
       sizes[path.substr(root.size()) + entry->shortName()] = entry->fullSize();
       if (!entry->isDotDirectory() && !entry->isLink()) below.push_back(entry->shortName());
@@ -208,7 +207,7 @@ void walk(const std::string& path, const std::string& root, InnerTotals inner,
     delete entry;
     entry = next;
   }
-  for (const std::string& name : below) walk(path + name + "\\", root, inner, sizes);
+  for (const std::string& name : below) walk(options, path + name + "\\", root, inner, sizes);
 }
 
 TEST_F(DirSizeTest, KeptTotalsGiveThePlainSizesReadingEachDirectoryOnce) {
@@ -220,10 +219,10 @@ TEST_F(DirSizeTest, KeptTotalsGiveThePlainSizesReadingEachDirectoryOnce) {
 
   std::map<std::string, uint64_t> plainSizes, keptSizes;
   const unsigned long beforePlain = tree_bytes::directoryReads();
-  walk("C:\\SMALL\\", "C:\\SMALL\\", InnerTotals::dropped, plainSizes);
+  walk(options, "C:\\SMALL\\", "C:\\SMALL\\", InnerTotals::dropped, plainSizes);
   const unsigned long plainReads = tree_bytes::directoryReads() - beforePlain;
   const unsigned long beforeKept = tree_bytes::directoryReads();
-  walk("C:\\SMALL\\", "C:\\SMALL\\", InnerTotals::kept, keptSizes);
+  walk(options, "C:\\SMALL\\", "C:\\SMALL\\", InnerTotals::kept, keptSizes);
   const unsigned long keptReads = tree_bytes::directoryReads() - beforeKept;
 
   EXPECT_EQ(keptSizes, plainSizes);

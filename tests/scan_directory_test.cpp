@@ -45,18 +45,18 @@ std::vector<std::string> dirNames(const CObjectList& list) {
 class Scan : public ::testing::Test {
  protected:
   void SetUp() override {
-    setDefaultOptions(gOptions);
-    snprintf(gOptions.driveSpec, sizeof gOptions.driveSpec, "Z:");
-    snprintf(gOptions.filePatterns, sizeof gOptions.filePatterns, "*.*");
-    gOptions.autoColumns = 'Y';
+    setDefaultOptions(options);
+    snprintf(options.driveSpec, sizeof options.driveSpec, "Z:");
+    snprintf(options.filePatterns, sizeof options.filePatterns, "*.*");
+    options.autoColumns = 'Y';
   }
   void TearDown() override {
     listing.entries.clear();
     listing.subdirs.clear();
-    setDefaultOptions(gOptions);
   }
-  void scan(const std::string& path) { scanDirectory(gOptions, listing, path.c_str()); }
+  void scan(const std::string& path) { scanDirectory(options, listing, path.c_str()); }
 
+  COptions options;
   CDirListing listing;
 };
 
@@ -77,7 +77,7 @@ void mixedFixture(FixtureTree& tree) {
 TEST_F(Scan, CountsTotalsAndLongestName) {
   FixtureTree tree;
   mixedFixture(tree);
-  gOptions.subdirectories = 'Y';
+  options.subdirectories = 'Y';
   scan(dosPath(tree));
   // ". .. FILE1.TXT, the two long-named files, .hid b A a SUB LNK".
   EXPECT_EQ(listing.entryCount, 11u);
@@ -107,9 +107,9 @@ TEST_F(Scan, SubdirectoriesAreCollectedWithoutSelectionAndOnlyWithS) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    gOptions.subdirectories = c.subdirectories;
-    snprintf(gOptions.filePatterns, sizeof gOptions.filePatterns, "%s", c.patterns);
-    snprintf(gOptions.attrFilter, sizeof gOptions.attrFilter, "%s", c.attributes);
+    options.subdirectories = c.subdirectories;
+    snprintf(options.filePatterns, sizeof options.filePatterns, "%s", c.patterns);
+    snprintf(options.attrFilter, sizeof options.attrFilter, "%s", c.attributes);
     scan(dosPath(tree));
     EXPECT_EQ(dirNames(listing.subdirs), c.subdirs);
     EXPECT_EQ(listing.subdirCount, c.subdirs.size());
@@ -121,7 +121,7 @@ TEST_F(Scan, SubdirectoriesAreCollectedWithoutSelectionAndOnlyWithS) {
 TEST_F(Scan, DotEntriesAreListedButAddNothing) {
   FixtureTree tree;
   tree.dir("EMPTY");
-  gOptions.subdirectories = 'Y';
+  options.subdirectories = 'Y';
   scan(dosPath(tree, "EMPTY"));
   EXPECT_EQ(shortNames(listing.entries), (std::vector<std::string>{".", ".."}));
   EXPECT_EQ(listing.entryCount, 2u);
@@ -150,8 +150,8 @@ TEST_F(Scan, DirectorySizesAreSubtreeTotalsBeforeTheSizeFilter) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    gOptions.dirSizes = c.dirSizes;
-    snprintf(gOptions.sizeFilter, sizeof gOptions.sizeFilter, "%s", c.sizeFilter);
+    options.dirSizes = c.dirSizes;
+    snprintf(options.sizeFilter, sizeof options.sizeFilter, "%s", c.sizeFilter);
     scan(dosPath(tree));
     EXPECT_EQ(shortNames(listing.entries), c.entries);
     EXPECT_EQ(listing.dirBytes, c.dirBytes);
@@ -176,15 +176,15 @@ TEST_F(Scan, EntryOrderIsThatOfOneByOneInsertion) {
   tree.setTime("", late);
   for (const char* order : {"N", "-N", "S", "-S", "D", "-D", "E", "-E", "G", "-G"}) {
     SCOPED_TRACE(order);
-    gOptions.sortDirection = order[0] == '-' ? 'R' : 'N';
-    gOptions.sortKey = order[order[0] == '-' ? 1 : 0];
+    options.sortDirection = order[0] == '-' ? 'R' : 'N';
+    options.sortKey = order[order[0] == '-' ? 1 : 0];
     scan(dosPath(tree));
 
     // The same entries inserted one at a time, in the order of the search.
     CObjectList oneByOne;
-    oneByOne.setCompare(compareEntries, &gOptions);
+    oneByOne.setCompare(compareEntries, &options);
     const std::string searchSpec = dosPath(tree) + "*.*";
-    for (COSFile* entry = findFirstEntry(gOptions, searchSpec.c_str()); entry != nullptr;) {
+    for (COSFile* entry = findFirstEntry(options, searchSpec.c_str()); entry != nullptr;) {
       COSFile* next = entry->findNext(searchSpec.c_str());
       CListNode* node = nullptr;
       oneByOne.insertSorted(entry, &node);
@@ -199,8 +199,8 @@ TEST_F(Scan, EntryOrderIsThatOfOneByOneInsertion) {
 TEST_F(Scan, DirectoryThatCannotBeReadGivesAnEmptyListing) {
   FixtureTree tree;
   tree.file("A.TXT", 1);
-  gOptions.subdirectories = 'Y';
-  gOptions.dirSizes = 'Y';
+  options.subdirectories = 'Y';
+  options.dirSizes = 'Y';
   scan(dosPath(tree, "VANISHED"));
   EXPECT_EQ(listing.entryCount, 0u);
   EXPECT_EQ(listing.subdirCount, 0u);

@@ -252,7 +252,7 @@ bool namesDirectory(const COptions& options, const char* absolutePath, const cha
   if (length > 0 && absolutePath[length - 1] == '\\') return true;
   const size_t typedLength = std::strlen(typed);
   if (typedLength > 0 && (typed[typedLength - 1] == '\\' || typed[typedLength - 1] == '/')) return true;
-  COSFile* entry = findFirstEntry(gOptions, absolutePath);
+  COSFile* entry = findFirstEntry(options, absolutePath);
   if (!entry) return false;
   const bool directory = entry->isDirectory() != 0;
   endDirectoryTest(options, entry);

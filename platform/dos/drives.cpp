@@ -59,31 +59,23 @@ void loadDrives(Table& v) {
   v.loaded = true;
   v.drives[25] = {true, "/", true, false};
   if (const char* drivesText = std::getenv("QVELDRIVES")) {
-    std::string text(drivesText);
-    size_t pos = 0;
-    while (pos <= text.size()) {
-      size_t end = text.find(';', pos);
-      if (end == std::string::npos) end = text.size();
-      const std::string item = text.substr(pos, end - pos);
-      pos = end + 1;
+    const std::string_view text(drivesText);
+    std::string_view item;
+    for (size_t pos = 0; ascii::nextToken(text, ";", pos, item);) {
       if (item.size() < 3 || item[1] != '=') continue;
       const char letter = ascii::upper(item[0]);
       if (letter < 'A' || letter > 'Z') continue;
       Drive drive;
       drive.mapped = true;
-      std::string rest = item.substr(2);
-      size_t comma = rest.find(',');
-      std::string path = rest.substr(0, comma);
-      while (comma != std::string::npos) {
-        size_t next = rest.find(',', comma + 1);
-        const std::string option =
-            rest.substr(comma + 1, next == std::string::npos ? next : next - comma - 1);
+      const std::string_view rest = item.substr(2);
+      const std::string_view path = rest.substr(0, rest.find(','));
+      std::string_view option;
+      for (size_t at = path.size(); ascii::nextToken(rest, ",", at, option);) {
         if (option == "nolfn") drive.longNames = false;
         if (option == "dosattrib") drive.dosAttrib = true;
-        comma = next;
       }
       if (path.empty()) continue;
-      drive.root = canonicalRoot(path);
+      drive.root = canonicalRoot(std::string(path));
       v.drives[letter - 'A'] = drive;
     }
   }
