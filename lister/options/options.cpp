@@ -8,12 +8,12 @@ COptions gOptions;
 void setDefaultOptions(COptions& options) {
   std::memset(&options, 0, sizeof options);
   char* flags[] = {
-      &options.showAttributes, &options.fullSizes,     &options.showDateTime,   &options.longDateTime,
-      &options.extendedColors, &options.dirSizes,      &options.leftToRight,    &options.redirectable,
-      &options.clearScreen,    &options.showHelp,      &options.showInfo,       &options.pauseOff,
-      &options.lowerCase,      &options.ansiColors,    &options.subdirectories, &options.pauseAtEnd,
-      &options.caseSensitive,  &options.alwaysLongNames, &options.showFileList, &options.forceDosCalls,
-      &options.minimumOutput,  &options.noTimestamp,   &options.makeBatch,
+      &options.showAttributes, &options.fullSizes,       &options.showDateTime,   &options.longDateTime,
+      &options.extendedColors, &options.dirSizes,        &options.leftToRight,    &options.redirectable,
+      &options.clearScreen,    &options.showHelp,        &options.showInfo,       &options.pauseOff,
+      &options.lowerCase,      &options.ansiColors,      &options.subdirectories, &options.pauseAtEnd,
+      &options.caseSensitive,  &options.alwaysLongNames, &options.showFileList,   &options.forceDosCalls,
+      &options.minimumOutput,  &options.noTimestamp,     &options.makeBatch,      &options.showVersion,
   };
   for (char* flag : flags) *flag = 'N';
   options.showSize = 'Y';
