@@ -43,6 +43,11 @@ int wantedBackground = 0;
 int sentForeground = -1;
 int sentBackground = -1;
 bool colorsSent = false;
+// What the terminal is given, decided when it is opened: NO_COLOR (set and
+// not empty) asks for text without colour; a dumb terminal can neither
+// colour nor move the cursor, so it gets no escape sequence at all.
+bool colorsWanted = true;
+bool escapesAllowed = true;
 // The second code of a two-code key (DOS gives 0 and a scan code for the
 // function and cursor keys); -1 when none is waiting.
 int pendingKey = -1;
@@ -161,6 +166,10 @@ void open() {
     ttyFd = fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, 3);
   if (ttyFd < 0) return;
   screenBuffer.fd = ttyFd;
+  const char* terminalType = std::getenv("TERM");
+  const char* noColor = std::getenv("NO_COLOR");
+  escapesAllowed = !(terminalType && std::strcmp(terminalType, "dumb") == 0);
+  colorsWanted = escapesAllowed && !(noColor && *noColor);
   enterKeyMode();
 }
 
@@ -173,6 +182,7 @@ int sgrColor(int color, bool background) {
 }
 
 void sendColors() {
+  if (!colorsWanted) return;
   if (wantedForeground == sentForeground && wantedBackground == sentBackground) return;
   char sequence[24];
   const int n = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dm", sgrColor(wantedForeground, false),
@@ -360,7 +370,7 @@ int startForeground() { return 7; }
 int startBackground() { return 0; }
 
 void clearScreen() {
-  if (!present()) return;
+  if (!present() || !escapesAllowed) return;
   // DOS clears to the current colours: the background must be sent first.
   sendColors();
   static const char clear[] = "\x1b[H\x1b[2J";

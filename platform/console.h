@@ -16,6 +16,8 @@ int rows();
 
 // Screen mode: CP437 text at the cursor in the current colours. Carriage
 // return and line feed move the cursor; other control bytes are not sent.
+// With NO_COLOR set and not empty the colours are not sent; on a terminal
+// whose TERM is dumb no escape sequence is (no colour, no clearing).
 void writeScreen(const char* text, size_t length);
 void setScreenForeground(int color);  // 0-15
 void setScreenBackground(int color);  // 0-15

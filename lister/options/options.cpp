@@ -13,7 +13,7 @@ void setDefaultOptions(COptions& options) {
       &options.clearScreen,    &options.showHelp,        &options.showInfo,       &options.pauseOff,
       &options.lowerCase,      &options.ansiColors,      &options.subdirectories, &options.pauseAtEnd,
       &options.caseSensitive,  &options.alwaysLongNames, &options.showFileList,   &options.forceDosCalls,
-      &options.minimumOutput,  &options.noTimestamp,     &options.makeBatch,
+      &options.minimumOutput,  &options.noTimestamp,     &options.makeBatch,      &options.showVersion,
   };
   for (char* flag : flags) *flag = 'N';
   options.showSize = 'Y';

@@ -32,6 +32,7 @@ struct COptions {
   char alwaysLongNames;  // one-column layout always prints the long name (/WA)
   char autoColumns;      // 'Y' automatic count, 'N' fixed layout, '?' undecided
   char showFileList;     // packaged-files screen (/J)
+  char showVersion;      // the one-line name and version (--version)
   char forceDosCalls;    // classic DOS searches only (/WD)
   char minimumOutput;    // no heading, banner, borders or drive summary (/M)
   char noTimestamp;      // no run-time date and time (/T)

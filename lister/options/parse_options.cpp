@@ -453,6 +453,18 @@ bool setListPath(COptions& options, const char* path) {
 }
 
 bool parseArgument(COptions& options, const char* token) {
+  // The GNU-style entry points count only as whole arguments, in lower case
+  // as typed: every other text keeps its DOS meaning (--HELP is a path).
+  // Each sets its request where it stands, as /H does, so that what comes
+  // before and after it acts as around a DOS switch.
+  if (std::strcmp(token, "--help") == 0) {
+    options.showHelp = 'Y';
+    return true;
+  }
+  if (std::strcmp(token, "--version") == 0) {
+    options.showVersion = 'Y';
+    return true;
+  }
   if (token[0] != '/') {
     if (pathGiven) {
       reportBadArgument(kOnePathMessage, token);

@@ -24,3 +24,8 @@ void endOfRunPause();
 
 // Marks the run as failed, so that exitProgram ends it with status 1.
 void setFailedExitStatus();
+
+// For a run that wrote nothing through the channel but the version line: the
+// exit path then neither sets the start-up colours back nor writes its
+// closing blank, so that the line stands alone.
+void leaveScreenAsItWas();

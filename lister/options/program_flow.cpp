@@ -14,6 +14,7 @@
 
 namespace {
 int exitStatus = 0;
+bool restoreScreen = true;
 int savedForeground = 7;
 int savedBackground = 0;
 
@@ -32,6 +33,8 @@ void saveStartupScreen() {
 }
 
 void setFailedExitStatus() { exitStatus = 1; }
+
+void leaveScreenAsItWas() { restoreScreen = false; }
 
 void outOfMemHandler() {
   // Printing below must not come back here should an allocation fail again.
@@ -55,9 +58,11 @@ void endOfRunPause() {
 }
 
 void exitProgram() {
-  setColor(savedForeground, false);
-  setColor(savedBackground, true);
-  printText(" ");
+  if (restoreScreen) {
+    setColor(savedForeground, false);
+    setColor(savedBackground, true);
+    printText(" ");
+  }
   if (isOn(gOptions.makeBatch)) finishBatchFile();
   console::flush();
   std::exit(exitStatus);

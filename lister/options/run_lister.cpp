@@ -62,14 +62,22 @@ void runLister(int argc, char** argv) {
   // Straight to the screen, whatever the output mode, and before a help screen too.
   if (isOn(gOptions.clearScreen)) clearTextScreen();
 
-  // Help wins over product information, which wins over the packaged files.
-  if (isOn(gOptions.showHelp) || isOn(gOptions.showInfo) || isOn(gOptions.showFileList)) {
-    if (isOn(gOptions.showHelp))
+  // Help wins over the version line, which wins over product information,
+  // which wins over the packaged files.
+  if (isOn(gOptions.showHelp) || isOn(gOptions.showVersion) || isOn(gOptions.showInfo) ||
+      isOn(gOptions.showFileList)) {
+    if (isOn(gOptions.showHelp)) {
       showHelpScreen(gOptions);
-    else if (isOn(gOptions.showInfo))
+    } else if (isOn(gOptions.showVersion)) {
+      showVersionLine();
+      // The line is all that the run writes, for a script to read, unless
+      // /Z's pause follows it on the screen.
+      if (!isOn(gOptions.pauseAtEnd)) leaveScreenAsItWas();
+    } else if (isOn(gOptions.showInfo)) {
       showInfoScreen(gOptions);
-    else
+    } else {
       showFileListScreen(gOptions);
+    }
     endOfRunPause();
     exitProgram();
   }

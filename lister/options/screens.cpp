@@ -1,14 +1,18 @@
 // The help, product-information and packaged-files screens: mark-up lines
 // below the title banner, ended through endLine so that they page like a
-// listing.
+// listing; and the one-line answer of --version.
 #include "lister/options/screens.h"
 
 #include <cstddef>
+#include <cstdio>
+#include <string>
 
 #include "lister/options/markup.h"
+#include "lister/options/product.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 #include "lister/output/title.h"
+#include "shared/display_settings.h"
 
 namespace {
 
@@ -53,6 +57,7 @@ const char* const kHelpLines[] = {
     "~C /E ~G            Do NOT show inverted background for r~C[E]~Gad only files.",
     "~C /F ~G            Display ~C[F]~Gull file sizes where possible.",
     "~C /H ~G            Display ~C[H]~Gelp.",
+    "~C --help ~G        Same as ~C/H~G.  ~C--version~G shows the product name and version.",
     "~C /I ~G            Display product ~C[I]~Gnformation.",
     "~C /J ~G            Display list of files packaged with this product version.",
     "~C /L ~G            Show file names in ~CL~Gower Case.",
@@ -157,6 +162,18 @@ void showHelpScreen(const COptions& options) {
 void showInfoScreen(const COptions& options) {
   printFrame(options);
   printLines(kInfoLines);
+}
+
+void showVersionLine() {
+  // The version carries a blank for the banner's "%s %s"; one line for a
+  // script has none at its end.
+  std::string version = productVersion();
+  while (!version.empty() && version.back() == ' ') version.pop_back();
+  const bool customized = displaySettings().customizedMark == kCustomizedMarkValue;
+  char line[64];
+  std::snprintf(line, sizeof line, customized ? "%s %s (Custom)\n" : "%s %s\n", productName(),
+                version.c_str());
+  printToStandardOutput(line);
 }
 
 void showFileListScreen(const COptions& options) {

@@ -155,6 +155,8 @@ void printText(const char* text) {
   }
 }
 
+void printToStandardOutput(const char* text) { writePlain(text); }
+
 void printSpaces(int count) {
   static const char kSpaces[] =
       "                                                                                ";

@@ -18,6 +18,10 @@ void printText(const char* text);
 // Formats into the shared buffer (snprintf: never past its end) and prints.
 void printFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
+// Writes the text to standard output in the plain form of redirect mode,
+// whatever the mode: for the version line, which scripts read.
+void printToStandardOutput(const char* text);
+
 // Writes count blanks (none for a count below 1).
 void printSpaces(int count);
 

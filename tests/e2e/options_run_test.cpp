@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cctype>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -119,6 +120,69 @@ TEST(OptionsRun, HelpWinsOverInformationWhichWinsOverTheFileList) {
   }
 }
 
+// --help and --version beside the DOS switches. Each sets its request where
+// it stands, as /H does: an error anywhere still ends the run with its
+// report, the output form comes from the switches around it, help wins over
+// the version line, and the version line over /I and /J. The version line is
+// plain text on standard output in every form, with nothing after it.
+TEST(OptionsRun, GnuEntryPointsActAsTheirDosSwitchWouldInTheSamePlace) {
+  const std::string help = runQvel({"/H"}).out;
+  const std::string ansiHelp = runQvel({"/N", "/H"}).out;
+  const std::string fileList = runQvel({"/J"}).out;
+  const std::string version = "Quivel Pro 2.1\n";
+  const std::string unrecognized = report("/Q", "Unrecognized parameter.") + " ";
+  const std::string onePath = report("Z:\\TMP", "Only one directory path may be passed in at a time.") + " ";
+  struct Case {
+    std::vector<std::string> arguments;
+    std::vector<std::string> environment;
+    int status;
+    std::string out;
+  } cases[] = {
+      {{"--help"}, {}, 0, help},
+      {{"/R", "--help"}, {}, 0, help},
+      {{"--help", "/N"}, {}, 0, ansiHelp},
+      {{"--help", "/HO", "/J"}, {}, 0, fileList},
+      {{"--help", "/Q"}, {}, 1, unrecognized},
+      {{"/Q", "--help"}, {}, 1, unrecognized},
+      {{"--version"}, {}, 0, version},
+      {{"/N", "--version"}, {}, 0, version},
+      {{"--version", "/R", "/I", "/J"}, {}, 0, version},
+      {{"Z:\\", "--version"}, {}, 0, version},
+      {{"--version", "/HO"}, {}, 0, version},
+      {{"--version", "/Z"}, {}, 0, version + "\n[Tap any key to quit.] "},
+      {{"--version", "--help"}, {}, 0, help},
+      {{"/H", "--version"}, {}, 0, help},
+      {{"--version", "/Q"}, {}, 1, unrecognized},
+      {{"Z:\\", "--version", "Z:\\TMP"}, {}, 1, onePath},
+      {{}, {"QVELCMD=--version"}, 0, version},
+      {{"--help"}, {"QVELCMD=/N"}, 0, ansiHelp},
+  };
+  for (const Case& c : cases) {
+    std::string trace;
+    for (const std::string& a : c.arguments) trace += a + " ";
+    for (const std::string& e : c.environment) trace += e + " ";
+    SCOPED_TRACE(trace);
+    const ProgramRun run = runQvel(c.arguments, c.environment);
+    EXPECT_EQ(run.exitStatus, c.status);
+    EXPECT_EQ(run.out, c.out);
+  }
+}
+
+// Anything but the whole argument in lower case keeps its DOS meaning: a path.
+TEST(OptionsRun, GnuEntryPointsCountOnlyAsTheWholeArgument) {
+  for (const char* argument : {"--HELP", "--Version", "--hel", "--help=1", "-h", "--versions", "---help"}) {
+    SCOPED_TRACE(argument);
+    FixtureTree tree;
+    const ProgramRun run = testing_support::runOnDriveC(QVEL_BINARY, tree.root(), {"/R", "/T", argument});
+    EXPECT_EQ(run.exitStatus, 0);
+    std::string heading = "Path: C:\\";
+    for (const char* c = argument; *c; ++c)
+      heading += static_cast<char>(std::toupper(static_cast<unsigned char>(*c)));
+    EXPECT_NE(run.out.find(heading + "\n"), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("No files found"), std::string::npos) << run.out;
+  }
+}
+
 TEST(OptionsRun, RedirectIsPlainAndAnsiCarriesTheColours) {
   const ProgramRun plain = runQvel({"/R", "/H"});
   EXPECT_EQ(plain.exitStatus, 0);
@@ -163,6 +227,12 @@ TEST_F(PatchedCopy, CustomizedMarkShowsCustomInTheBanner) {
 
   const ProgramRun builtIn = runQvel({"/R", "/J"});
   EXPECT_EQ(builtIn.out.find("(Custom)"), std::string::npos);
+}
+
+TEST_F(PatchedCopy, VersionLineCarriesTheCustomMark) {
+  const ProgramRun run = runQvel({"--version"}, {}, copyWithWord(415, 15));
+  EXPECT_EQ(run.exitStatus, 0);
+  EXPECT_EQ(run.out, "Quivel Pro 2.1 (Custom)\n");
 }
 
 TEST_F(PatchedCopy, TitleColourComesFromTheFile) {

@@ -1,6 +1,6 @@
 // The screens and argument errors on a real terminal: paging of the help
-// screen, Q at the prompt, the end-of-run pause of /Z, and /C clearing the
-// screen before anything else.
+// screen (by /H and by --help), Q at the prompt, the version line alone, the
+// end-of-run pause of /Z, and /C clearing the screen before anything else.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -25,8 +25,9 @@ PtyOptions terminal(unsigned short rows = 25) {
   return options;
 }
 
-TEST(ScreensPty, HelpStopsAfterEachScreenfulAndQEndsAtOnce) {
-  PtySession session(QVEL_BINARY, {"/H"}, terminal(25));
+// The help screen, by /H or --help, on a 25-row terminal.
+void expectHelpPagesAndQuits(const char* help) {
+  PtySession session(QVEL_BINARY, {help}, terminal(25));
   ASSERT_TRUE(session.started());
   // The first stop follows the 24th counted line end: the banner's own line
   // feed is not counted, its line and the blank below are, then 22 help lines.
@@ -37,14 +38,21 @@ TEST(ScreensPty, HelpStopsAfterEachScreenfulAndQEndsAtOnce) {
   // A page: 24 more lines.
   session.sendKeys(" ");
   ASSERT_TRUE(session.waitFor(kPrompt, 2)) << session.screen();
-  EXPECT_NE(session.screen().find("By extension(alphabetic)"), std::string::npos);
-  EXPECT_EQ(session.screen().find("Group directories first"), std::string::npos);
+  EXPECT_NE(session.screen().find("By name (alphabetic)"), std::string::npos);
+  EXPECT_EQ(session.screen().find("By extension(alphabetic)"), std::string::npos);
 
   session.sendKeys("q");
   ASSERT_TRUE(session.waitForExit());
   EXPECT_EQ(session.exitStatus(), 0);
   EXPECT_EQ(session.screen().find(kHelpLastLine), std::string::npos);
   EXPECT_EQ(session.occurrences(kPrompt), 2u);
+}
+
+TEST(ScreensPty, HelpStopsAfterEachScreenfulAndQEndsAtOnce) {
+  for (const char* help : {"/H", "--help"}) {
+    SCOPED_TRACE(help);
+    expectHelpPagesAndQuits(help);
+  }
 }
 
 TEST(ScreensPty, HelpWithPagingOffRunsThrough) {
@@ -68,6 +76,14 @@ TEST(ScreensPty, RedirectedHelpOnATerminalIsPlainAndNeverStops) {
     EXPECT_NE(session.screen().find(kHelpLastLine), std::string::npos) << session.screen();
     EXPECT_EQ(session.screen().find('\x1b'), std::string::npos) << session.screen();
   }
+}
+
+TEST(ScreensPty, VersionLineStandsAloneOnTheTerminal) {
+  // Not a colour, not the exit path's blank: the line and its line end only.
+  PtySession session(QVEL_BINARY, {"--version"}, terminal());
+  ASSERT_TRUE(session.waitForExit()) << session.screen();
+  EXPECT_EQ(session.exitStatus(), 0);
+  EXPECT_EQ(session.screen(), "Quivel Pro 2.1\r\n");
 }
 
 TEST(ScreensPty, PauseAtEndOnlyWhenZCameBeforeTheBadArgument) {
