@@ -149,6 +149,13 @@ void flush() {
   flushBuffer(stdoutBuffer);
 }
 
+void writeStandardError(const char* text) {
+  flush();
+  writeAll(STDERR_FILENO, text, std::strlen(text));
+}
+
+const char* errorDescription(int hostError) { return std::strerror(hostError); }
+
 void moveCursor(int row, int column) {
   if (!present()) return;
   char sequence[24];

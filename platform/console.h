@@ -37,6 +37,12 @@ void discardWaitingKeys();
 // Standard output, buffered: text reaches the file or device as written.
 void writeStdout(const char* text, size_t length);
 
+// Standard error, unbuffered: a report of the run, sent whole and at once,
+// after everything buffered before it.
+void writeStandardError(const char* text);
+// The host's description of an error number, for such a report.
+const char* errorDescription(int hostError);
+
 // Sends everything buffered (screen and standard output). Called before
 // every wait for a key and at exit.
 void flush();

@@ -108,6 +108,11 @@ bool getDiskFreeSpace(int driveNumber, DiskSpace& space);
 // the current one stands at its root. False for a drive that does not exist.
 int currentDrive();
 bool currentDirectory(int driveNumber, char* out, size_t outSize);
+// Whether the host working directory, which the current drive and directory
+// stand for, could be found. False when it is gone (removed while the
+// shell stood in it): there is then no current directory, and hostError
+// holds the host's error number.
+bool currentDirectoryFound(int& hostError);
 
 // Forms the absolute DOS path "X:\DIR\NAME" of a path typed by the user,
 // against the current drive and directory: separators become '\', "." and

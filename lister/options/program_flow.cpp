@@ -65,5 +65,5 @@ void exitProgram() {
   }
   if (isOn(gOptions.makeBatch)) finishBatchFile();
   console::flush();
-  std::exit(exitStatus);
+  std::exit(runFaulted() ? 1 : exitStatus);
 }
