@@ -43,12 +43,21 @@ int createFile(const char* path) {
   std::string name;
   if (!view::matchComponent(p.drive, dir, last, name)) name = cp437::toUtf8(last);
   const std::string host = host_directory::join(dir, name);
+  // Only an absent name or a regular file of its own is written: never
+  // through a symbolic link (one planted in the directory would have the
+  // run overwrite the file it points to), never a directory, a named pipe
+  // or a device. Read-only files refuse to be overwritten, as under DOS,
+  // even for root.
   struct stat st;
-  // Read-only files refuse to be overwritten, as under DOS, even for root.
-  if (host_directory::statPath(host, st, true) && (S_ISDIR(st.st_mode) || !(st.st_mode & S_IWUSR))) return -1;
-  // Not blocking: a named pipe without a reader would otherwise hold the
-  // run forever; it fails instead, like any file that cannot be opened.
-  const int fd = host_directory::openFile(host, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK, 0666);
+  if (host_directory::statPath(host, st, false)) {
+    if (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR)) return -1;
+  } else if (errno != ENOENT) {
+    return -1;
+  }
+  // No link is followed even if one is put there meanwhile; not blocking,
+  // so that a named pipe put there cannot hold the run either.
+  const int fd = host_directory::openFile(
+      host, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW, 0666);
   if (fd < 0) return -1;
   fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK);
   std::vector<int>& open = files();
