@@ -47,6 +47,11 @@ const char* errorDescription(int hostError);
 // every wait for a key and at exit.
 void flush();
 
+// A function of the file view that a run ended by a signal (Ctrl+C, a
+// termination signal) calls before it ends: it removes what an unfinished
+// run would leave. Async-signal-safe.
+void removeOnSignal(void (*cleanup)());
+
 // Puts the terminal back in its own mode and default colours. Installed for
 // every way out: normal exit, Ctrl+C and termination signals.
 void restore();

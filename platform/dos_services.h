@@ -131,13 +131,22 @@ bool fullPath(const char* path, char* out, size_t outSize);
 // no directory.
 bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total);
 
-// A DOS file for writing (the batch file): created or truncated. Handles are
-// positive; -1 when the file cannot be created (missing directory,
-// read-only file, a directory of that name).
+// A DOS file for writing (the batch file). It is written beside its name,
+// which keeps what it held (an earlier file, or nothing) until closeFile
+// puts the complete file in its place; discardFile drops it instead, and so
+// does a run ended by a signal. Handles are positive; -1 when the file
+// cannot be created (missing directory, read-only file, a name that is not a
+// regular file: a link, a directory, a named pipe, a device).
 int createFile(const char* path);
 bool writeFile(int handle, const char* data, size_t size);
-// Whether the DOS path names the very file that is open under handle.
+// Whether the DOS path names the very file that is open under handle, or
+// the name that it is to replace.
 bool isOpenFile(int handle, const char* path);
-void closeFile(int handle);
+// Puts the file on the disk and in place of its name; false when that
+// fails (nothing of it is left then, and the name keeps what it held).
+bool closeFile(int handle);
+void discardFile(int handle);
+// The host's error number of the last failed write or close.
+int fileError();
 
 }  // namespace dos

@@ -63,7 +63,10 @@ void exitProgram() {
     setColor(savedBackground, true);
     printText(" ");
   }
-  if (isOn(gOptions.makeBatch)) finishBatchFile();
   console::flush();
+  // Only a run that ended well (Q at the prompt included) puts its batch
+  // file in place; a failed one leaves the name as it was.
+  const bool failed = exitStatus != 0 || runFaulted();
+  if (isOn(gOptions.makeBatch)) failed ? discardBatchFile() : finishBatchFile();
   std::exit(runFaulted() ? 1 : exitStatus);
 }
