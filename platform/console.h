@@ -36,6 +36,10 @@ void discardWaitingKeys();
 
 // Standard output, buffered: text reaches the file or device as written.
 void writeStdout(const char* text, size_t length);
+// The host's error number of the first write to standard output that
+// failed (a full disk, a closed pipe whose signal is ignored), 0 while
+// every one succeeded. After a failure nothing more is written there.
+int standardOutputError();
 
 // Standard error, unbuffered: a report of the run, sent whole and at once,
 // after everything buffered before it.

@@ -64,6 +64,8 @@ void exitProgram() {
     printText(" ");
   }
   console::flush();
+  // Reported as the host's own tools report a write error.
+  if (console::standardOutputError() != 0) reportRunFault("write error", console::standardOutputError());
   // Only a run that ended well (Q at the prompt included) puts its batch
   // file in place; a failed one leaves the name as it was.
   const bool failed = exitStatus != 0 || runFaulted();

@@ -12,6 +12,7 @@
 #include "lister/output/layout.h"
 #include "lister/output/paging.h"
 #include "lister/output/stop.h"
+#include "platform/console.h"
 #include "shared/display_settings.h"
 
 namespace {
@@ -88,6 +89,9 @@ void processDirs(const COptions& options, const char* path, GrandTotals& totals)
   totals.directoriesScanned += listing->subdirCount;
 
   reportDirectory(options, *listing, path);
+  // Output that can no longer be written (a full disk, a closed pipe) ends
+  // the walk: the rest would go nowhere.
+  if (console::standardOutputError() != 0) stopRun(RunEnd::failure);
   // Only the subdirectory names stay in memory while the children are walked.
   listing->entries.clear();
 
