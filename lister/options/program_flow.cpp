@@ -53,8 +53,9 @@ void endOfRunPause() {
   if (!isOn(gOptions.pauseAtEnd)) return;
   setColor(displaySettings().textColor, false);
   endLine();
-  printText("[Tap any key to quit.]");
-  waitForKey();
+  static const char kPause[] = "[Tap any key to quit.]";
+  printText(kPause);
+  waitForKey(kPause);
 }
 
 void exitProgram() {
