@@ -131,6 +131,12 @@ bool fullPath(const char* path, char* out, size_t outSize);
 // no directory.
 bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total);
 
+// Whether a directory could not be read since the last call for lack of
+// resources: no descriptor was left even after the view closed the ones it
+// keeps. Such a directory reads as empty; hostError then holds the host's
+// error number.
+bool takeResourceFailure(int& hostError);
+
 // A DOS file for writing (the batch file). It is written beside its name,
 // which keeps what it held (an earlier file, or nothing) until closeFile
 // puts the complete file in its place; discardFile drops it instead, and so

@@ -20,6 +20,8 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/dos/paths.h"
+#include "platform/dos/resources.h"
+#include "platform/dos/snapshots.h"
 #include "platform/dos_services.h"
 #include "platform/host_directory.h"
 
@@ -79,6 +81,16 @@ void discard(OpenFile& file) {
   release(file);
 }
 
+// An open that finds no descriptor left is tried once more after the view
+// has given up the ones it keeps for its snapshots.
+template <class Open>
+int openWithRetry(Open open) {
+  const int fd = open();
+  if (fd >= 0 || !view::outOfDescriptors(errno)) return fd;
+  view::releaseAllFds();
+  return open();
+}
+
 }  // namespace
 
 int createFile(const char* path) {
@@ -91,7 +103,7 @@ int createFile(const char* path) {
   std::string name;
   if (!view::matchComponent(p.drive, dir, last, name)) name = cp437::toUtf8(last);
   OpenFile file;
-  file.directory = host_directory::openDirectory(dir);
+  file.directory = openWithRetry([&] { return host_directory::openDirectory(dir); });
   if (file.directory < 0) return -1;
   // Only an absent name or a regular file of its own is replaced: never
   // through a symbolic link (one planted in the directory would have the
@@ -104,7 +116,7 @@ int createFile(const char* path) {
     close(file.directory);
     return -1;
   }
-  file.fd = createTemporary(file.directory, name, file.temporaryName);
+  file.fd = openWithRetry([&] { return createTemporary(file.directory, name, file.temporaryName); });
   if (file.fd < 0) {
     close(file.directory);
     return -1;
