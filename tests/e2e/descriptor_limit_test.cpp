@@ -27,6 +27,8 @@ testing_support::ProgramRun runLimited(int limit, const std::string& root,
   testing_support::RunOptions options;
   options.environment = testing_support::baseEnvironment();
   options.environment.push_back("QVELDRIVES=C=" + root);
+  // The leak check of a sanitizer build needs descriptors of its own at exit.
+  options.environment.push_back("ASAN_OPTIONS=detect_leaks=0");
   options.workingDirectory = workingDirectory;
   // Descriptors that the test itself inherited are closed first: the limit
   // is the lowest number a new one may not reach.
