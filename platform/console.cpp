@@ -30,22 +30,35 @@ bool colorsSent = false;
 bool colorsWanted = true;
 bool escapesAllowed = true;
 
-void writeAll(int fd, const char* data, size_t length) {
+int writeAll(int fd, const char* data, size_t length) {
   while (length > 0) {
     const ssize_t n = ::write(fd, data, length);
     if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;  // write errors are not reported, as under DOS
+    if (n < 0) return errno;
+    if (n == 0) return EIO;
     data += n;
     length -= static_cast<size_t>(n);
   }
+  return 0;
 }
 
 }  // namespace detail
 
 namespace {
 
+// The first error of a write to standard output; once there is one,
+// nothing more is sent there (a full disk or a closed pipe takes nothing).
+// The screen's errors are not reported, as under DOS.
+int stdoutError = 0;
+
 void flushBuffer(OutputBuffer& buffer) {
-  if (buffer.used > 0 && buffer.fd >= 0) writeAll(buffer.fd, buffer.data, buffer.used);
+  if (buffer.used > 0 && buffer.fd >= 0) {
+    if (&buffer != &stdoutBuffer) {
+      writeAll(buffer.fd, buffer.data, buffer.used);
+    } else if (stdoutError == 0) {
+      stdoutError = writeAll(buffer.fd, buffer.data, buffer.used);
+    }
+  }
   buffer.used = 0;
 }
 
@@ -148,6 +161,15 @@ void flush() {
   flushBuffer(screenBuffer);
   flushBuffer(stdoutBuffer);
 }
+
+void writeStandardError(const char* text) {
+  flush();
+  writeAll(STDERR_FILENO, text, std::strlen(text));
+}
+
+int standardOutputError() { return stdoutError; }
+
+const char* errorDescription(int hostError) { return std::strerror(hostError); }
 
 void moveCursor(int row, int column) {
   if (!present()) return;

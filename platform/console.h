@@ -36,10 +36,25 @@ void discardWaitingKeys();
 
 // Standard output, buffered: text reaches the file or device as written.
 void writeStdout(const char* text, size_t length);
+// The host's error number of the first write to standard output that
+// failed (a full disk, a closed pipe whose signal is ignored), 0 while
+// every one succeeded. After a failure nothing more is written there.
+int standardOutputError();
+
+// Standard error, unbuffered: a report of the run, sent whole and at once,
+// after everything buffered before it.
+void writeStandardError(const char* text);
+// The host's description of an error number, for such a report.
+const char* errorDescription(int hostError);
 
 // Sends everything buffered (screen and standard output). Called before
 // every wait for a key and at exit.
 void flush();
+
+// A function of the file view that a run ended by a signal (Ctrl+C, a
+// termination signal) calls before it ends: it removes what an unfinished
+// run would leave. Async-signal-safe.
+void removeOnSignal(void (*cleanup)());
 
 // Puts the terminal back in its own mode and default colours. Installed for
 // every way out: normal exit, Ctrl+C and termination signals.

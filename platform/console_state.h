@@ -47,7 +47,8 @@ extern volatile sig_atomic_t resumed;
 extern void (*redrawAfterResume)();
 
 // Output (console.cpp): async-signal-safe.
-void writeAll(int fd, const char* data, size_t length);
+// The host error number of a failed write, 0 when all was written.
+int writeAll(int fd, const char* data, size_t length);
 
 // The terminal (console_terminal.cpp).
 void open();

@@ -48,6 +48,7 @@ bool probed = false;
 // The customizer's addition: standard input as the console where there is
 // no controlling terminal.
 bool standardInputAccepted = false;
+void (*cleanupOnSignal)() = nullptr;
 
 void restoreAtExit() {
   flush();
@@ -60,6 +61,7 @@ void restoreAtExit() {
 void restoreOnSignal(int signalNumber) {
   const int savedErrno = errno;
   restoreTerminal();
+  if (cleanupOnSignal) cleanupOnSignal();
   std::signal(signalNumber, SIG_DFL);
   std::raise(signalNumber);
   errno = savedErrno;
@@ -136,6 +138,11 @@ int rows() {
 void restore() {
   flush();
   restoreTerminal();
+}
+
+void removeOnSignal(void (*cleanup)()) {
+  cleanupOnSignal = cleanup;
+  installRestore();
 }
 
 void acceptStandardInputAsConsole() { standardInputAccepted = true; }

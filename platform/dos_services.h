@@ -108,6 +108,11 @@ bool getDiskFreeSpace(int driveNumber, DiskSpace& space);
 // the current one stands at its root. False for a drive that does not exist.
 int currentDrive();
 bool currentDirectory(int driveNumber, char* out, size_t outSize);
+// Whether the host working directory, which the current drive and directory
+// stand for, could be found. False when it is gone (removed while the
+// shell stood in it): there is then no current directory, and hostError
+// holds the host's error number.
+bool currentDirectoryFound(int& hostError);
 
 // Forms the absolute DOS path "X:\DIR\NAME" of a path typed by the user,
 // against the current drive and directory: separators become '\', "." and
@@ -126,13 +131,28 @@ bool fullPath(const char* path, char* out, size_t outSize);
 // no directory.
 bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total);
 
-// A DOS file for writing (the batch file): created or truncated. Handles are
-// positive; -1 when the file cannot be created (missing directory,
-// read-only file, a directory of that name).
+// Whether a directory could not be read since the last call for lack of
+// resources: no descriptor was left even after the view closed the ones it
+// keeps. Such a directory reads as empty; hostError then holds the host's
+// error number.
+bool takeResourceFailure(int& hostError);
+
+// A DOS file for writing (the batch file). It is written beside its name,
+// which keeps what it held (an earlier file, or nothing) until closeFile
+// puts the complete file in its place; discardFile drops it instead, and so
+// does a run ended by a signal. Handles are positive; -1 when the file
+// cannot be created (missing directory, read-only file, a name that is not a
+// regular file: a link, a directory, a named pipe, a device).
 int createFile(const char* path);
 bool writeFile(int handle, const char* data, size_t size);
-// Whether the DOS path names the very file that is open under handle.
+// Whether the DOS path names the very file that is open under handle, or
+// the name that it is to replace.
 bool isOpenFile(int handle, const char* path);
-void closeFile(int handle);
+// Puts the file on the disk and in place of its name; false when that
+// fails (nothing of it is left then, and the name keeps what it held).
+bool closeFile(int handle);
+void discardFile(int handle);
+// The host's error number of the last failed write or close.
+int fileError();
 
 }  // namespace dos

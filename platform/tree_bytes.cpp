@@ -29,6 +29,7 @@ namespace {
 constexpr unsigned kMostThreads = 8;
 
 std::atomic<unsigned long> gDirectoryReads{0};
+int gResourceFailure = 0;  // under a pool's fdMutex_; read between requests
 
 struct Node {
   std::string path;
@@ -128,8 +129,39 @@ class Pool {
     return static_cast<uint64_t>(st.st_size);
   }
 
+  // Where no descriptor is left while other threads hold theirs, the open
+  // waits for one of them to close and is tried again; only when no thread
+  // holds one is the directory left unread, and that is recorded.
+  int openDirectory(const std::string& path) {
+    for (;;) {
+      unsigned long closesBefore;
+      {
+        std::lock_guard<std::mutex> lock(fdMutex_);
+        closesBefore = closes_;
+      }
+      const int fd = host_directory::openDirectory(path);
+      const int error = errno;
+      std::unique_lock<std::mutex> lock(fdMutex_);
+      if (fd >= 0) ++held_;
+      if (fd >= 0 || (error != EMFILE && error != ENFILE)) return fd;
+      fdClosed_.wait(lock, [&] { return closes_ != closesBefore || held_ == 0; });
+      if (closes_ == closesBefore) {
+        if (gResourceFailure == 0) gResourceFailure = error;
+        return -1;
+      }
+    }
+  }
+
+  void closeDirectory(int fd) {
+    close(fd);
+    std::lock_guard<std::mutex> lock(fdMutex_);
+    --held_;
+    ++closes_;
+    fdClosed_.notify_all();
+  }
+
   void read(Node& node) {
-    const int fd = host_directory::openDirectory(node.path);
+    const int fd = openDirectory(node.path);
     if (fd < 0) return;
     gDirectoryReads.fetch_add(1, std::memory_order_relaxed);
     host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
@@ -145,7 +177,7 @@ class Pool {
         node.ownBytes += fileBytes(fd, name);
       }
     });
-    close(fd);
+    closeDirectory(fd);
   }
 
   // One part of the node is done; the last part completes it and passes its
@@ -171,6 +203,11 @@ class Pool {
   std::vector<Node*> work_;
   size_t outstanding_ = 0;
   std::vector<Total> totals_;
+  // The descriptors the threads hold, and how many they have closed.
+  std::mutex fdMutex_;
+  std::condition_variable fdClosed_;
+  unsigned held_ = 0;
+  unsigned long closes_ = 0;
 };
 
 }  // namespace
@@ -188,5 +225,11 @@ std::vector<Total> subtreeTotals(const std::vector<std::string>& roots, bool kee
 }
 
 unsigned long directoryReads() { return gDirectoryReads.load(); }
+
+bool takeResourceFailure(int& hostError) {
+  hostError = gResourceFailure;
+  gResourceFailure = 0;
+  return hostError != 0;
+}
 
 }  // namespace tree_bytes

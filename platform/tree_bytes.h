@@ -23,6 +23,11 @@ struct Total {
 // directory that cannot be read, or an entry that vanished, adds nothing.
 std::vector<Total> subtreeTotals(const std::vector<std::string>& roots, bool keepInner);
 
+// Whether a directory was left unread since the last call because no
+// descriptor was left (while no other thread held one to give back);
+// hostError then holds the host's error number.
+bool takeResourceFailure(int& hostError);
+
 // How many directories the totals have read so far in this process.
 unsigned long directoryReads();
 

@@ -14,6 +14,7 @@
 
 #include "lister/files/search.h"
 #include "lister/options/product.h"
+#include "lister/output/stop.h"
 #include "lister/select/filter_summary.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -134,8 +135,26 @@ std::string batchSafePath(const COptions& options, const char* path) {
   return safe;
 }
 
-void writeToFile(int file, const std::string& text) {
-  if (!text.empty()) dos::writeFile(file, text.data(), text.size());
+// A write that fails (a full disk) ends the file: what was written is
+// dropped, since a batch file cut in the middle of a line could act on
+// something else entirely ("DEL C:\\" of "DEL C:\\DIR\\X"), and nothing more is
+// written this run. Reported once; the run then ends with status 1.
+void reportWriteFailure(int hostError) {
+  const std::string what = "write error on the batch file " + batchFileName();
+  reportRunFault(what.c_str(), hostError);
+}
+
+bool writeToFile(int file, const std::string& text) {
+  if (text.empty() || dos::writeFile(file, text.data(), text.size())) return true;
+  reportWriteFailure(dos::fileError());
+  dos::discardFile(file);
+  return false;
+}
+
+void writeToFile(BatchFileState& state, const std::string& text) {
+  if (state.batchFile == kNoBatchFile || writeToFile(state.batchFile, text)) return;
+  state.batchFile = kNoBatchFile;
+  state.batchState = 'N';
 }
 
 }  // namespace
@@ -219,9 +238,14 @@ std::string lastComponent(const std::string& name) {
 // line for the file itself would have the batch act on itself while
 // COMMAND.COM is still reading it.
 bool isTheBatchFile(const BatchFileState& state, const char* path, const COSFile& entry) {
+  // The file is written under a hidden name beside its own (".NAME.pid.n")
+  // until the end of the run: that one is the batch file too.
+  const std::string temporaryStart = "." + state.batchName + ".";
   if (entry.isDirectory() || state.batchName.empty() ||
       !(ascii::equalsIgnoringCase(entry.shortName(), state.batchName) ||
-        ascii::equalsIgnoringCase(entry.longName(), state.batchName)))
+        ascii::equalsIgnoringCase(entry.longName(), state.batchName) ||
+        ascii::equalsIgnoringCase(std::string(entry.longName()).substr(0, temporaryStart.size()),
+                                  temporaryStart)))
     return false;
   const std::string entryPath = std::string(path) + entry.shortName();
   return dos::isOpenFile(state.batchFile, entryPath.c_str());
@@ -240,18 +264,19 @@ int openBatchFile(const COptions& options) {
   if (file < 0) return kNoBatchFile;
   std::string header;
   writeBatchHeader(header, options);
-  writeToFile(file, header);
-  return file;
+  return writeToFile(file, header) ? file : kNoBatchFile;
 }
 
 bool writeBatchEntries(BatchFileState& state, const COptions& options, const CDirListing& listing,
                        const char* path) {
   if (state.batchFile == kNoBatchFile && state.batchState == 'Y') {
+    const bool faultsBefore = runFaulted();
     state.batchFile = openBatchFile(options);
     state.batchName = lastComponent(batchFileName());
     if (state.batchFile == kNoBatchFile) {
       state.batchState = 'N';
-      return false;
+      // A header that could not be written is reported as such already.
+      return runFaulted() != faultsBefore;
     }
   }
   if (state.batchState == 'N') return true;
@@ -287,7 +312,7 @@ bool writeBatchEntries(BatchFileState& state, const COptions& options, const CDi
     if (disabled) lines += "REM ";
     writeBatchLine(lines, options, safePath.c_str(), entry, quoted && !disabled);
   }
-  writeToFile(state.batchFile, lines);
+  writeToFile(state, lines);
   return true;
 }
 
@@ -296,11 +321,20 @@ void finishBatchFile(BatchFileState& state) {
   std::string trailer;
   appendDosText(trailer, "@ECHO OFF\n");
   appendFormatted(trailer, "\nECHO %s %s Batch file ending.", productName(), productVersion());
-  writeToFile(state.batchFile, trailer);
-  dos::closeFile(state.batchFile);
+  writeToFile(state, trailer);
+  if (state.batchFile == kNoBatchFile) return;
+  if (!dos::closeFile(state.batchFile)) reportWriteFailure(dos::fileError());
+  state.batchFile = kNoBatchFile;
+}
+
+void discardBatchFile(BatchFileState& state) {
+  if (state.batchFile == kNoBatchFile) return;
+  dos::discardFile(state.batchFile);
   state.batchFile = kNoBatchFile;
 }
 
 BatchFileState& batchRunState() { return runState; }
 
 void finishBatchFile() { finishBatchFile(runState); }
+
+void discardBatchFile() { discardBatchFile(runState); }

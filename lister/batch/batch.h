@@ -33,13 +33,19 @@ struct BatchFileState {
 // out), opening the file on first use. path is the listing's directory,
 // ending in a backslash; its lines name it in its batch-safe form. False
 // only when the file could not be opened by this call: the caller reports it
-// (the writer prints nothing), and nothing is written this run.
+// (the writer prints nothing on the listing), and nothing is written this
+// run. A failed write is reported on standard error by the writer itself.
 bool writeBatchEntries(BatchFileState& state, const COptions& options, const CDirListing& listing,
                        const char* path);
 BatchFileState& batchRunState();
-// Writes the trailer and closes the file when one is open.
+// Writes the trailer and puts the complete file in place of its name, when
+// one is open. A write that fails, here or before, is reported on standard
+// error and leaves no file: the name keeps what it held before the run.
 void finishBatchFile();
 void finishBatchFile(BatchFileState& state);
+// For a run that fails: the file is dropped, the name keeps what it held.
+void discardBatchFile();
+void discardBatchFile(BatchFileState& state);
 
 // The name given in QVELBATCH, else kDefaultBatchName.
 std::string batchFileName();

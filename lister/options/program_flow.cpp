@@ -53,8 +53,9 @@ void endOfRunPause() {
   if (!isOn(gOptions.pauseAtEnd)) return;
   setColor(displaySettings().textColor, false);
   endLine();
-  printText("[Tap any key to quit.]");
-  waitForKey();
+  static const char kPause[] = "[Tap any key to quit.]";
+  printText(kPause);
+  waitForKey(kPause);
 }
 
 void exitProgram() {
@@ -63,7 +64,12 @@ void exitProgram() {
     setColor(savedBackground, true);
     printText(" ");
   }
-  if (isOn(gOptions.makeBatch)) finishBatchFile();
   console::flush();
-  std::exit(exitStatus);
+  // Reported as the host's own tools report a write error.
+  if (console::standardOutputError() != 0) reportRunFault("write error", console::standardOutputError());
+  // Only a run that ended well (Q at the prompt included) puts its batch
+  // file in place; a failed one leaves the name as it was.
+  const bool failed = exitStatus != 0 || runFaulted();
+  if (isOn(gOptions.makeBatch)) failed ? discardBatchFile() : finishBatchFile();
+  std::exit(runFaulted() ? 1 : exitStatus);
 }

@@ -11,9 +11,11 @@
 #include "lister/output/channel.h"
 #include "lister/output/headings.h"
 #include "lister/output/paging.h"
+#include "lister/output/stop.h"
 #include "lister/output/title.h"
 #include "lister/output/walk.h"
 #include "platform/clock.h"
+#include "platform/dos_services.h"
 
 namespace {
 
@@ -79,6 +81,15 @@ void runLister(int argc, char** argv) {
       showFileListScreen(gOptions);
     }
     endOfRunPause();
+    exitProgram();
+  }
+
+  // A working directory that is gone leaves nothing to list: the root in
+  // its place would list, and have a batch file act on, something else.
+  int hostError = 0;
+  if (!dos::currentDirectoryFound(hostError)) {
+    reportRunFault("cannot find the current directory", hostError);
+    leaveScreenAsItWas();
     exitProgram();
   }
 

@@ -78,8 +78,16 @@ Geometry geometry(const COptions& options, uint32_t longest) {
   return {pitch, columns * (pitch - 1), pad};
 }
 
+// A border character of the block as drawn: a control code that a patched
+// block carries (a NUL, an escape) is drawn as a name's control byte is,
+// never sent as it is, in any output mode.
+char borderChar(uint16_t code) {
+  const unsigned char c = static_cast<unsigned char>(code & 0xFF);
+  return c < 0x20 || c == 0x7F ? '_' : static_cast<char>(c);
+}
+
 void printChar(uint16_t code) {
-  const char text[2] = {static_cast<char>(code & 0xFF), 0};
+  const char text[2] = {borderChar(code), 0};
   printText(text);
 }
 
@@ -348,9 +356,8 @@ void printBorderLine(const COptions& options, const DisplaySettingsBlock& settin
   setColor(settings.borderColor, false);
   const int width = autoLayout(options) ? std::max(shape.lineWidth, kFullLineWidth) : shape.lineWidth;
   std::vector<char> line(static_cast<size_t>(width) + 1, 0);
-  const char horizontal = static_cast<char>(settings.horizontalChar & 0xFF);
-  const char junction =
-      static_cast<char>((bottom ? settings.bottomJunctionChar : settings.topJunctionChar) & 0xFF);
+  const char horizontal = borderChar(settings.horizontalChar);
+  const char junction = borderChar(bottom ? settings.bottomJunctionChar : settings.topJunctionChar);
   for (int position = 0; position < width; ++position) {
     // Junctions stand above and below the column separators; under /0 the
     // line goes on past the last one to the full width.

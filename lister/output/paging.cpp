@@ -22,6 +22,25 @@ constexpr char kErase[] = "\r                                                   
 static_assert(sizeof kPrompt - 1 == 75);
 static_assert(sizeof kErase - 1 == 79);
 
+// The text on the cursor's line while a key is awaited, drawn again when
+// the run is continued after Ctrl+Z: the shell has used the screen since.
+const char* lineWhileWaiting = nullptr;
+
+void redrawWaitingLine() {
+  if (lineWhileWaiting == nullptr) return;
+  printText("\r");
+  printText(lineWhileWaiting);
+}
+
+// Ctrl+Z gives the shell the terminal in its own mode and colours; the
+// continue brings the key mode back and the line drawn again.
+void restoreOnSuspend() {
+  static bool installed = false;
+  if (installed) return;
+  installed = true;
+  console::restoreOnSuspend(redrawWaitingLine);
+}
+
 }  // namespace
 
 void setPageLength(int rows) { pageRows = rows; }
@@ -29,11 +48,16 @@ void setPageLength(int rows) { pageRows = rows; }
 void selectOutput(const COptions& options) {
   selectOutputMode(options);
   pausing = !isOn(options.redirectable) && !isOn(options.pauseOff) && console::present();
+  if (pausing) restoreOnSuspend();
 }
 
-int waitForKey() {
+int waitForKey(const char* lineShown) {
+  restoreOnSuspend();
+  lineWhileWaiting = lineShown;
   console::flush();
-  return console::readKey();
+  const int key = console::readKey();
+  lineWhileWaiting = nullptr;
+  return key;
 }
 
 void endLine() {
@@ -46,7 +70,7 @@ void endLine() {
   const int foreground = currentForeground();
   setColor(displaySettings().borderColor, false);
   printText(kPrompt);
-  const int key = waitForKey();
+  const int key = waitForKey(kPrompt);
   setColor(foreground, false);
   printText(kErase);
 

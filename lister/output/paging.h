@@ -16,5 +16,6 @@ void selectOutput(const COptions& options);
 void endLine();
 
 // Waits for one key from the console (after flushing the output); -1 when
-// there is no console.
-int waitForKey();
+// there is no console. lineShown is what the cursor's line shows meanwhile:
+// after Ctrl+Z and a continue it is drawn again.
+int waitForKey(const char* lineShown);

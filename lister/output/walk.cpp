@@ -12,6 +12,8 @@
 #include "lister/output/layout.h"
 #include "lister/output/paging.h"
 #include "lister/output/stop.h"
+#include "platform/console.h"
+#include "platform/dos_services.h"
 #include "shared/display_settings.h"
 
 namespace {
@@ -82,12 +84,22 @@ void processDirs(const COptions& options, const char* path, GrandTotals& totals)
   CDirListing* listing = new (std::nothrow) CDirListing;
   if (listing == nullptr) walkOutOfMemory();
   scanDirectory(options, *listing, path);
+  // Unread for lack of descriptors is not empty: the listing goes on, but
+  // the run says so and ends with status 1.
+  int hostError = 0;
+  if (dos::takeResourceFailure(hostError)) {
+    const std::string what = std::string("cannot read directory ") + path;
+    reportRunFault(what.c_str(), hostError);
+  }
 
   totals.filesListed += listing->entryCount;
   totals.bytes += listing->fileBytes;  // directory sizes are not added
   totals.directoriesScanned += listing->subdirCount;
 
   reportDirectory(options, *listing, path);
+  // Output that can no longer be written (a full disk, a closed pipe) ends
+  // the walk: the rest would go nowhere.
+  if (console::standardOutputError() != 0) stopRun(RunEnd::failure);
   // Only the subdirectory names stay in memory while the children are walked.
   listing->entries.clear();
 

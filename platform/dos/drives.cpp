@@ -13,6 +13,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cerrno>
 #include <climits>
 #include <cstdlib>
 
@@ -29,6 +30,7 @@ struct Table {
   Drive drives[kDriveCount];
   int current = kDriveCount;         // 1-based
   std::vector<std::string> cwdHost;  // host components below the current drive's root
+  int cwdError = 0;                  // why the working directory could not be found; 0 when it was
 };
 
 unsigned gVolumeInformationCalls = 0;
@@ -79,8 +81,16 @@ void loadDrives(Table& v) {
       v.drives[letter - 'A'] = drive;
     }
   }
-  char cwd[PATH_MAX];
-  const std::string host = getcwd(cwd, sizeof cwd) ? std::string(cwd) : std::string("/");
+  // Allocated by getcwd: a working directory deeper than PATH_MAX is still
+  // found (the C library walks up through ".." when the kernel cannot say).
+  // One that is gone stands for no directory; "/" only keeps the table whole.
+  std::string host = "/";
+  if (char* cwd = getcwd(nullptr, 0)) {
+    host = cwd;
+    std::free(cwd);
+  } else {
+    v.cwdError = errno;
+  }
   size_t best = 0;
   v.current = 26;
   for (int i = 0; i < kDriveCount; ++i) {
@@ -177,6 +187,11 @@ unsigned volumeInformationCalls() { return gVolumeInformationCalls; }
 }  // namespace view
 
 int currentDrive() { return view::loaded().current; }
+
+bool currentDirectoryFound(int& hostError) {
+  hostError = view::loaded().cwdError;
+  return hostError == 0;
+}
 
 bool getVolumeInformation(const char* rootName, uint16_t& fileSystemFlags) {
   ++view::gVolumeInformationCalls;

@@ -4,11 +4,13 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <deque>
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/resources.h"
 #include "platform/dos/short_names.h"
 #include "platform/host_directory.h"
 
@@ -40,8 +42,29 @@ void releaseFd(Snapshot* snapshot) {
   list.erase(std::remove(list.begin(), list.end(), snapshot), list.end());
 }
 
+void releaseAllFds() {
+  auto& list = pool().withFd;
+  while (!list.empty()) releaseFd(list.front());
+}
+
+namespace {
+
+// Opens a directory; where no descriptor is left, the pool's own are given
+// up and the open is tried once more. A directory that still cannot be
+// opened for that reason is recorded: it is unread, not empty.
+int openDirectoryOrRecord(const std::string& hostPath) {
+  int fd = host_directory::openDirectory(hostPath);
+  if (fd >= 0 || !outOfDescriptors(errno)) return fd;
+  releaseAllFds();
+  fd = host_directory::openDirectory(hostPath);
+  if (fd < 0 && outOfDescriptors(errno)) noteResourceFailure(errno);
+  return fd;
+}
+
+}  // namespace
+
 int acquireFd(Snapshot* snapshot) {
-  const int fd = host_directory::openDirectory(snapshot->hostPath);
+  const int fd = openDirectoryOrRecord(snapshot->hostPath);
   if (fd < 0) return -1;
   auto& list = pool().withFd;
   if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
@@ -53,7 +76,7 @@ int acquireFd(Snapshot* snapshot) {
 namespace {
 
 SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
-  const int fd = host_directory::openDirectory(hostPath);
+  const int fd = openDirectoryOrRecord(hostPath);
   if (fd < 0) return nullptr;
   auto snapshot = std::make_shared<Snapshot>();
   if (fstat(fd, &snapshot->self) != 0) {

@@ -33,6 +33,8 @@ class Snapshot;
 // relative to it.
 void releaseFd(Snapshot* snapshot);
 int acquireFd(Snapshot* snapshot);
+// Closes every descriptor of the pool (when the process has none left).
+void releaseAllFds();
 
 // A directory's names as read once: host names sorted by byte order, their
 // CP437 long names and aliases, and d_type.

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/dos/paths.h"
+#include "platform/dos/resources.h"
 #include "platform/dos/snapshots.h"
 #include "platform/dos_services.h"
 #include "platform/host_directory.h"
@@ -58,7 +59,16 @@ bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
     if (sibling != host && !kept.count(sibling)) roots.push_back(std::move(sibling));
   }
   total = 0;
-  for (tree_bytes::Total& t : tree_bytes::subtreeTotals(roots, keepInner)) {
+  std::vector<tree_bytes::Total> totals = tree_bytes::subtreeTotals(roots, keepInner);
+  // Out of descriptors: the view gives up its own and the count is made
+  // once more; a directory still unread then is recorded.
+  int hostError = 0;
+  if (tree_bytes::takeResourceFailure(hostError)) {
+    view::releaseAllFds();
+    totals = tree_bytes::subtreeTotals(roots, keepInner);
+    if (tree_bytes::takeResourceFailure(hostError)) view::noteResourceFailure(hostError);
+  }
+  for (tree_bytes::Total& t : totals) {
     if (t.hostPath == host)
       total = t.bytes;
     else

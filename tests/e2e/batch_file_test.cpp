@@ -357,4 +357,51 @@ TEST_F(BatchRun, UnusableFileNameIsReportedAndTheListingGoesOn) {
   EXPECT_EQ(readFile(tree.path("OUT/KEEP.BAT")), "precious\r\n");
 }
 
+// A name that is not a regular file of its own: the batch file is never
+// written through a link planted under its name (to a file, to where a file
+// would be made, to a directory), nor to a device; each is refused with the
+// report of a name that cannot be opened, and the listing goes on.
+TEST_F(BatchRun, ALinkOrDeviceUnderTheNameIsRefusedAndNothingIsWritten) {
+  tree.fileWithContent("VICTIM.TXT", "precious\r\n");
+  tree.dir("ELSEWHERE");
+  const std::string hint = "Verify QVELBATCH environment variable refers to valid file name.\n";
+  const struct {
+    const char* label;
+    std::string target;  // of the link QVELTEMP.BAT planted in OUT; empty for none
+    std::vector<std::string> environment;
+    std::string report;
+  } cases[] = {
+      {"link to a file", tree.path("VICTIM.TXT"), {}, "Unable to open \"QVELTEMP.BAT\" for output.\n\n"},
+      {"link to where a file would be made",
+       tree.path("ELSEWHERE/NEW.BAT"),
+       {},
+       "Unable to open \"QVELTEMP.BAT\" for output.\n\n"},
+      {"link to a directory", tree.path("ELSEWHERE"), {}, "Unable to open \"QVELTEMP.BAT\" for output.\n\n"},
+      {"device",
+       "",
+       {"QVELBATCH=Z:\\DEV\\NULL"},
+       "Unable to open \"Z:\\DEV\\NULL\" for output.\n" + hint + "\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    if (!c.target.empty()) tree.symlink("OUT/QVELTEMP.BAT", c.target);
+    const ProgramRun result = run({"C:\\TREE\\", "/S", "/R", "/BDEL"}, c.environment);
+    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    const size_t report = result.out.find("*** File Error ***\n" + c.report);
+    EXPECT_NE(report, std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("D.TXT", report), std::string::npos) << result.out;
+    EXPECT_EQ(readFile(tree.path("VICTIM.TXT")), "precious\r\n");
+    EXPECT_FALSE(exists(tree.path("ELSEWHERE/NEW.BAT")));
+    // Nothing was made beside the name either.
+    if (!c.target.empty()) {
+      struct stat link;
+      ASSERT_EQ(lstat(tree.path("OUT/QVELTEMP.BAT").c_str(), &link), 0);
+      EXPECT_TRUE(S_ISLNK(link.st_mode));
+      std::remove(tree.path("OUT/QVELTEMP.BAT").c_str());
+    }
+    EXPECT_EQ(rmdir(tree.path("OUT").c_str()), 0) << "OUT holds more than the planted link";
+    tree.dir("OUT");
+  }
+}
+
 }  // namespace

@@ -1,0 +1,87 @@
+// The batch file takes its name only when it is complete: a run that fills
+// the disk, or one ended by Ctrl+C at the paging prompt, leaves the earlier
+// file of that name as it was and nothing beside it.
+#include <dirent.h>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/fixture_tree.h"
+#include "tests/support/pty_session.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using testing_support::FixtureTree;
+
+const char kEarlier[] = "@ECHO OFF\r\nREM earlier\r\n";
+
+// More lines than a one-page disk holds.
+void manyFiles(FixtureTree& tree) {
+  for (int i = 0; i < 300; ++i) {
+    char name[32];
+    std::snprintf(name, sizeof name, "TREE/F%04d.TXT", i);
+    tree.file(name, 1);
+  }
+}
+
+std::vector<std::string> namesIn(const std::string& directory) {
+  std::vector<std::string> names;
+  if (DIR* d = opendir(directory.c_str())) {
+    while (const dirent* e = readdir(d))
+      if (std::string(e->d_name) != "." && std::string(e->d_name) != "..") names.push_back(e->d_name);
+    closedir(d);
+  }
+  return names;
+}
+
+TEST(BatchCommit, AFullDiskLeavesTheEarlierFileAndEndsWithStatusOne) {
+  FixtureTree tree;
+  manyFiles(tree);
+  tree.dir("DISK");
+  // In a mount namespace of its own, a tmpfs of two pages over DISK: the
+  // earlier file takes one, the new file finds one page free. What the
+  // disk holds after the run is read inside the namespace, where it lives.
+  const std::string script =
+      "mount --make-rprivate / 2>/dev/null; mount -t tmpfs -o size=8k tmpfs \"$1\" || exit 99\n"
+      "printf '@ECHO OFF\\r\\nREM earlier\\r\\n' > \"$1/QVELTEMP.BAT\"\n"
+      "cd \"$1\" && \"$2\" 'C:\\TREE\\' /R /BDEL >/dev/null\n"
+      "echo \"status $?\"; ls -A \"$1\"; cat \"$1/QVELTEMP.BAT\"\n";
+  testing_support::RunOptions options;
+  options.environment = testing_support::baseEnvironment();
+  options.environment.push_back("PATH=/usr/sbin:/usr/bin:/sbin:/bin");
+  options.environment.push_back("QVELDRIVES=C=" + tree.root());
+  const auto run = testing_support::runProgram(
+      "/usr/bin/unshare", {"-m", "/bin/sh", "-c", script, "sh", tree.path("DISK"), QVEL_BINARY}, options);
+  if (run.exitStatus == 99 || run.exitStatus == 1)
+    GTEST_SKIP() << "no tmpfs in a mount namespace: " << run.err;
+  EXPECT_EQ(run.out, std::string("status 1\nQVELTEMP.BAT\n") + kEarlier);
+  EXPECT_EQ(run.err, "qvel: write error on the batch file QVELTEMP.BAT: No space left on device\n");
+}
+
+TEST(BatchCommit, CtrlCAtThePromptLeavesTheEarlierFile) {
+  FixtureTree tree;
+  manyFiles(tree);
+  tree.fileWithContent("OUT/QVELTEMP.BAT", kEarlier);
+  testing_support::PtyOptions options;
+  options.environment = testing_support::baseEnvironment();
+  options.environment.push_back("TERM=xterm");
+  options.environment.push_back("QVELDRIVES=C=" + tree.root());
+  options.workingDirectory = tree.path("OUT");
+  options.rows = 8;
+  testing_support::PtySession session(QVEL_BINARY, {"C:\\TREE\\", "/BDEL"}, options);
+  ASSERT_TRUE(session.started());
+  ASSERT_TRUE(session.waitFor("[Q] quits")) << session.screen();
+  // The directory's lines are written by now, but not under the name.
+  EXPECT_EQ(testing_support::readFile(tree.path("OUT/QVELTEMP.BAT")), kEarlier);
+  session.sendKeys("\x03");
+  ASSERT_TRUE(session.waitForExit());
+  EXPECT_EQ(session.terminatingSignal(), SIGINT);
+  EXPECT_EQ(testing_support::readFile(tree.path("OUT/QVELTEMP.BAT")), kEarlier);
+  EXPECT_EQ(namesIn(tree.path("OUT")), std::vector<std::string>{"QVELTEMP.BAT"});
+}
+
+}  // namespace
