@@ -72,7 +72,6 @@ const std::string& mapFixtureDrives() {
     makeFile(r + "/Long Directory/b.c", "b\n");
     const std::string drives = "C=" + r + ";D=" + r + ",nolfn;Z=" + r;
     setenv("QVELDRIVES", drives.c_str(), 1);
-    if (chdir(r.c_str()) != 0) fail("fixture chdir", r);
     fixtureRoot = r;
     std::atexit(removeFixture);
     return pattern;

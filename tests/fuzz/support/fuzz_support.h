@@ -18,9 +18,11 @@ namespace fuzz_support {
 void discardOutput();
 
 // Makes a small tree under the temporary folder (a few files, a
-// subdirectory, a name with a blank), maps it as drives C: and Z: (D: the
-// same tree without long names) and makes it the working directory. Called
-// once, before the DOS view is used; answers the tree's host path.
+// subdirectory, a name with a blank) and maps it as drives C: and Z: (D: the
+// same tree without long names). The working directory stays (libFuzzer
+// reads the corpus and dictionary paths it was given after this); lying
+// outside every mapped root, it makes Z: the current drive, at its root.
+// Called once, before the DOS view is used; answers the tree's host path.
 const std::string& mapFixtureDrives();
 
 // The input cut at every byte equal to `separator`; an input without one is
