@@ -167,6 +167,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!fields[i].empty() && fields[i] != "." && fields[i] != "..") unique.insert(fields[i].substr(0, 255));
   const std::vector<std::string> hostNames(unique.begin(), unique.end());
   const std::vector<std::string> aliases = dos::view::assignAliases(hostNames);
+  // The walk of /S reports the directories below the start under the path
+  // it grows from the start and their aliases.
+  std::string listingPath = path;
+  if ((flags & 32) && !aliases.empty() && path + aliases[0] + "\\" != "C:\\OUT\\")
+    listingPath = path + aliases[0] + "\\";
 
   CDirListing listing;
   size_t expectedLines = 0;
@@ -184,21 +189,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   for (size_t i = 0; i < hostNames.size(); ++i) {
     const bool directoryEntry = (hostNames[i].size() + i) % 3 == 0;
     auto* entry = new FakeEntry(aliases[i], cp437::fromHost(hostNames[i]), directoryEntry);
-    checkLine(options, path, *entry, false);
-    checkLine(options, path, *entry, true);
+    checkLine(options, listingPath, *entry, false);
+    checkLine(options, listingPath, *entry, true);
     add(entry);
     ++expectedLines;
   }
 
   // The whole file: header, one line per entry, trailer.
   BatchFileState state;
-  if (!writeBatchEntries(state, options, listing, path.c_str())) fail("the batch file could not be opened");
+  if (!writeBatchEntries(state, options, listing, listingPath.c_str()))
+    fail("the batch file could not be opened");
   finishBatchFile(state);
   listing.entries.clear();
   const std::string text = readBack(batchHostPath);
   ::unlink(batchHostPath.c_str());
 
-  const std::string what = switchText + " | " + path;
+  const std::string what = switchText + " | " + listingPath;
   std::string rest;
   const std::vector<std::string> lines = dosLines(text, rest, what);
   if (rest.compare(0, 5, "ECHO ") != 0 || rest.size() < 18 ||
