@@ -1,6 +1,6 @@
 // The two entry classes over the DOS find records: CDosFile (the classic
-// record, 8.3 names) and CVfatFile (a short and a long name), and what
-// COSFile answers for both.
+// record, 8.3 names) and CVfatFile (a short and a long name), what COSFile
+// answers for both, and CListedFile, the copy that a listing keeps.
 #include "lister/files/os_file.h"
 
 #include <cstring>
@@ -132,3 +132,32 @@ void CVfatFile::setSize(uint64_t value) {
 CDateTime CVfatFile::dateTime() const { return CDateTime(record_->packedDateTime); }
 
 bool CVfatFile::isLink() const { return (record_->attributes & dos::kLongAttrReparsePoint) != 0; }
+
+// ---------------------------------------------------------------- CListedFile
+
+CListedFile* CListedFile::store(const COSFile& found, CObjectStorage& storage) {
+  CListedFile* entry = new (storage) CListedFile;
+  const char* shortName = found.shortName();
+  const char* longName = found.longName();
+  std::strncpy(entry->shortName_, shortName, sizeof entry->shortName_ - 1);
+  if (std::strcmp(longName, entry->shortName_) != 0)
+    entry->longName_ = storage.copyText(longName, std::strlen(longName));
+  entry->size_ = found.fullSize();
+  const CDateTime t = found.dateTime();
+  const uint16_t fields[6] = {t.year(), t.month(), t.day(), t.hour(), t.minute(), t.second()};
+  std::memcpy(entry->date_, fields, sizeof fields);
+  entry->attributes_ = static_cast<uint8_t>(found.isReadOnly() | found.isHidden() | found.isSystem() |
+                                            found.isDirectory() | found.isArchive());
+  entry->link_ = found.isLink();
+  return entry;
+}
+
+unsigned CListedFile::isArchive() const { return attributes_ & dos::kAttrArchive; }
+unsigned CListedFile::isDirectory() const { return attributes_ & dos::kAttrDirectory; }
+unsigned CListedFile::isHidden() const { return attributes_ & dos::kAttrHidden; }
+unsigned CListedFile::isSystem() const { return attributes_ & dos::kAttrSystem; }
+unsigned CListedFile::isReadOnly() const { return attributes_ & dos::kAttrReadOnly; }
+
+CDateTime CListedFile::dateTime() const {
+  return CDateTime(date_[0], date_[1], date_[2], date_[3], date_[4], date_[5]);
+}
