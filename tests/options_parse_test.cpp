@@ -431,9 +431,11 @@ class ParseOptions : public testing::Test {
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
     bool ok = false;
-    out = captured([&] { ok = parseOptions(gOptions, static_cast<int>(arguments.size()), argv.data()); });
+    out = captured([&] { ok = parseOptions(options, static_cast<int>(arguments.size()), argv.data()); });
     return ok;
   }
+
+  COptions options;
 };
 
 const char kEnvironmentWarning[] =
@@ -445,39 +447,39 @@ TEST_F(ParseOptions, BadPresetIsReportedAndTheRestOfTheVariableIgnored) {
   std::string out;
   ASSERT_TRUE(parse("  /R   /AH /Q /F", {"/S"}, out));
   EXPECT_EQ(out, report("/Q", kUnknown) + kEnvironmentWarning);
-  EXPECT_EQ(gOptions.redirectable, 'Y');
-  EXPECT_STREQ(gOptions.attrFilter, "H");
-  EXPECT_EQ(gOptions.fullSizes, 'N');       // after the bad token: ignored
-  EXPECT_EQ(gOptions.subdirectories, 'Y');  // the command line is still parsed
+  EXPECT_EQ(options.redirectable, 'Y');
+  EXPECT_STREQ(options.attrFilter, "H");
+  EXPECT_EQ(options.fullSizes, 'N');       // after the bad token: ignored
+  EXPECT_EQ(options.subdirectories, 'Y');  // the command line is still parsed
 }
 
 TEST_F(ParseOptions, FailingPresetKeepsWhatItHadAlreadyChanged) {
   std::string out;
   ASSERT_TRUE(parse("/R /AHX /O-X", {}, out));
   EXPECT_EQ(out, report("HX", kLetters) + kEnvironmentWarning);
-  EXPECT_STREQ(gOptions.attrFilter, "H");
-  EXPECT_EQ(gOptions.sortDirection, 'N');
+  EXPECT_STREQ(options.attrFilter, "H");
+  EXPECT_EQ(options.sortDirection, 'N');
 }
 
 TEST_F(ParseOptions, CommandLineOverridesPresetsAndQuotesArePlainInTheVariable) {
   std::string out;
   ASSERT_TRUE(parse("/R /B\"DEL /C /OS", {"/CO", "/O-D", "/BCOPY ^ A:"}, out));
   EXPECT_EQ(out, "");
-  EXPECT_EQ(gOptions.clearScreen, 'N');
-  EXPECT_EQ(gOptions.sortKey, 'D');
-  EXPECT_EQ(gOptions.sortDirection, 'R');
-  EXPECT_STREQ(gOptions.batchTemplate, "COPY ^ A:");
+  EXPECT_EQ(options.clearScreen, 'N');
+  EXPECT_EQ(options.sortKey, 'D');
+  EXPECT_EQ(options.sortDirection, 'R');
+  EXPECT_STREQ(options.batchTemplate, "COPY ^ A:");
 
   ASSERT_TRUE(parse("/R /B\"DEL", {}, out));
-  EXPECT_STREQ(gOptions.batchTemplate, "\"DEL");
+  EXPECT_STREQ(options.batchTemplate, "\"DEL");
 }
 
 TEST_F(ParseOptions, BadCommandLineArgumentStopsTheParse) {
   std::string out;
   EXPECT_FALSE(parse("/R", {"/F", "/5", "/L", "/Q"}, out));
   EXPECT_EQ(out, report("/5", kColumns));
-  EXPECT_EQ(gOptions.fullSizes, 'Y');
-  EXPECT_EQ(gOptions.lowerCase, 'N');
+  EXPECT_EQ(options.fullSizes, 'Y');
+  EXPECT_EQ(options.lowerCase, 'N');
 }
 
 TEST_F(ParseOptions, OnePathOnlyCountingAPathInTheVariable) {
@@ -504,13 +506,13 @@ TEST_F(ParseOptions, OnePathOnlyCountingAPathInTheVariable) {
 TEST_F(ParseOptions, FinishingRulesUpperCasePatternsUnlessCaseSensitive) {
   std::string out;
   ASSERT_TRUE(parse("/R", {"/!*.bak,Old*", "*.cpp,*.H"}, out));
-  EXPECT_STREQ(gOptions.excludePatterns, "*.BAK,OLD*");
-  EXPECT_STREQ(gOptions.filePatterns, "*.CPP,*.H");
+  EXPECT_STREQ(options.excludePatterns, "*.BAK,OLD*");
+  EXPECT_STREQ(options.filePatterns, "*.CPP,*.H");
 
   resetPathGiven();
   ASSERT_TRUE(parse("/R", {"/!*.bak,Old*", "/WC", "*.cpp,*.H"}, out));
-  EXPECT_STREQ(gOptions.excludePatterns, "*.bak,Old*");
-  EXPECT_STREQ(gOptions.filePatterns, "*.cpp,*.H");
+  EXPECT_STREQ(options.excludePatterns, "*.bak,Old*");
+  EXPECT_STREQ(options.filePatterns, "*.cpp,*.H");
 }
 
 }  // namespace

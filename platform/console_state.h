@@ -1,0 +1,61 @@
+// State that the console's parts share (private to platform/console*.cpp):
+// the output buffers, the terminal and its saved mode, the colours sent, the
+// key waiting to be read and the redraw after Ctrl+Z.
+#pragma once
+
+#include <termios.h>
+
+#include <csignal>
+#include <cstddef>
+
+namespace console::detail {
+
+constexpr size_t kBufferSize = 8192;
+
+struct OutputBuffer {
+  int fd;
+  size_t used = 0;
+  char data[kBufferSize];
+};
+
+extern OutputBuffer screenBuffer;
+extern OutputBuffer stdoutBuffer;
+
+extern int ttyFd;
+extern bool modeChanged;
+extern termios savedMode;
+// Colours sent to the terminal; -1 until the first text in colour, so that a
+// run that never changes colour leaves the terminal untouched.
+extern int wantedForeground;
+extern int wantedBackground;
+extern int sentForeground;
+extern int sentBackground;
+extern bool colorsSent;
+// What the terminal is given, decided when it is opened: NO_COLOR (set and
+// not empty) asks for text without colour; a dumb terminal can neither
+// colour nor move the cursor, so it gets no escape sequence at all.
+extern bool colorsWanted;
+extern bool escapesAllowed;
+// The second code of a two-code key (DOS gives 0 and a scan code for the
+// function and cursor keys); -1 when none is waiting.
+extern int pendingKey;
+// The customizer's additions: the line mode of a read of standard input, and
+// the redraw after the program was stopped with Ctrl+Z and continued.
+extern volatile sig_atomic_t lineModeActive;
+extern termios lineModeSettings;
+extern volatile sig_atomic_t resumed;
+extern void (*redrawAfterResume)();
+
+// Output (console.cpp): async-signal-safe.
+void writeAll(int fd, const char* data, size_t length);
+
+// The terminal (console_terminal.cpp).
+void open();
+void installRestore();
+void restoreTerminal();
+void enterKeyMode();
+
+// Keys (console_keys.cpp).
+void serviceResume();
+
+}  // namespace console::detail
