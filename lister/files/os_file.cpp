@@ -135,6 +135,8 @@ bool CVfatFile::isLink() const { return (record_->attributes & dos::kLongAttrRep
 
 // ---------------------------------------------------------------- CListedFile
 
+static_assert(sizeof(CListedFile) <= 48, "a listed entry takes one 48-byte piece of the storage");
+
 CListedFile* CListedFile::store(const COSFile& found, CObjectStorage& storage) {
   CListedFile* entry = new (storage) CListedFile;
   const char* shortName = found.shortName();
@@ -144,8 +146,9 @@ CListedFile* CListedFile::store(const COSFile& found, CObjectStorage& storage) {
     entry->longName_ = storage.copyText(longName, std::strlen(longName));
   entry->size_ = found.fullSize();
   const CDateTime t = found.dateTime();
-  const uint16_t fields[6] = {t.year(), t.month(), t.day(), t.hour(), t.minute(), t.second()};
-  std::memcpy(entry->date_, fields, sizeof fields);
+  entry->year_ = t.year();
+  const uint16_t fields[5] = {t.month(), t.day(), t.hour(), t.minute(), t.second()};
+  for (int i = 0; i < 5; ++i) entry->time_[i] = static_cast<uint8_t>(fields[i]);
   entry->attributes_ = static_cast<uint8_t>(found.isReadOnly() | found.isHidden() | found.isSystem() |
                                             found.isDirectory() | found.isArchive());
   entry->link_ = found.isLink();
@@ -159,5 +162,5 @@ unsigned CListedFile::isSystem() const { return attributes_ & dos::kAttrSystem; 
 unsigned CListedFile::isReadOnly() const { return attributes_ & dos::kAttrReadOnly; }
 
 CDateTime CListedFile::dateTime() const {
-  return CDateTime(date_[0], date_[1], date_[2], date_[3], date_[4], date_[5]);
+  return CDateTime(year_, time_[0], time_[1], time_[2], time_[3], time_[4]);
 }

@@ -162,10 +162,12 @@ class CListedFile final : public COSFile, public CStoredObject {
   CListedFile(const CListedFile&) = delete;
   CListedFile& operator=(const CListedFile&) = delete;
 
+  // 48 bytes in all: a listing may hold a million of them.
   uint64_t size_ = 0;
   const char* longName_ = shortName_;  // shortName_ itself when the names are equal
-  uint16_t date_[6] = {};              // year, month, day, hour, minute, second
-  uint8_t attributes_ = 0;             // the DOS bits, as both find records hold them
+  uint16_t year_ = 0;
+  uint8_t time_[5] = {};    // month, day, hour, minute, second: each below 64 in a DOS time
+  uint8_t attributes_ = 0;  // the DOS bits, as both find records hold them
   bool link_ = false;
   char shortName_[13] = {};
 };
