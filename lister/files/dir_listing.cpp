@@ -12,8 +12,9 @@
 #include "lister/select/sort.h"
 
 void CDirName::setName(const char* name) {
-  std::strncpy(name_, name, sizeof name_ - 1);
-  name_[sizeof name_ - 1] = 0;
+  const size_t length = strnlen(name, sizeof name_ - 1);
+  std::memcpy(name_, name, length);
+  name_[length] = 0;
 }
 
 int compareDirNames(const void*, const CObjectBase* existing, const CObjectBase* added) {

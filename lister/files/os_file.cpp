@@ -141,7 +141,8 @@ CListedFile* CListedFile::store(const COSFile& found, CObjectStorage& storage) {
   CListedFile* entry = new (storage) CListedFile;
   const char* shortName = found.shortName();
   const char* longName = found.longName();
-  std::strncpy(entry->shortName_, shortName, sizeof entry->shortName_ - 1);
+  const size_t shortLength = strnlen(shortName, sizeof entry->shortName_ - 1);
+  std::memcpy(entry->shortName_, shortName, shortLength);
   if (std::strcmp(longName, entry->shortName_) != 0)
     entry->longName_ = storage.copyText(longName, std::strlen(longName));
   entry->size_ = found.fullSize();
