@@ -104,38 +104,45 @@ int clampColor(int color) { return color >= 0 && color <= 15 ? color : 15; }
 }  // namespace
 
 void writeScreen(const char* text, size_t length) {
-  if (!present()) {
-    // No screen: the caller writes the plain form; keep only what a file can hold.
-    for (size_t i = 0; i < length; ++i) {
-      const unsigned char c = static_cast<unsigned char>(text[i]);
-      if (c >= 0x20 || c == '\n' || c == '\r') append(stdoutBuffer, screenBuffer, text + i, 1);
-    }
-    return;
-  }
-  sendColors();
-  char utf8[4];
+  // The text is turned into what reaches the terminal (or, without a
+  // screen, the file) in a local run, which goes to the buffer in one
+  // piece: no call per byte.
+  const bool screen = present();
+  if (screen) sendColors();
+  char run[1024];
+  size_t used = 0;
+  const auto send = [&] {
+    if (screen)
+      appendScreen(run, used);
+    else
+      append(stdoutBuffer, screenBuffer, run, used);
+    used = 0;
+  };
   for (size_t i = 0; i < length; ++i) {
+    if (used > sizeof run - 3) send();
     const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (!screen) {
+      // The caller writes the plain form; keep only what a file can hold.
+      if (c >= 0x20 || c == '\n' || c == '\r') run[used++] = static_cast<char>(c);
+      continue;
+    }
     if (c < 0x80) {
       // Control bytes other than CR and LF never reach the terminal: no
       // name can move the cursor or start an escape sequence.
-      if (c >= 0x20 ? c != 0x7F : (c == '\n' || c == '\r')) appendScreen(text + i, 1);
+      if (c >= 0x20 ? c != 0x7F : (c == '\n' || c == '\r')) run[used++] = static_cast<char>(c);
       continue;
     }
     const uint32_t cp = cp437::highCharToUnicode(c);
-    size_t n;
     if (cp < 0x800) {
-      utf8[0] = static_cast<char>(0xC0 | (cp >> 6));
-      utf8[1] = static_cast<char>(0x80 | (cp & 0x3F));
-      n = 2;
+      run[used++] = static_cast<char>(0xC0 | (cp >> 6));
+      run[used++] = static_cast<char>(0x80 | (cp & 0x3F));
     } else {
-      utf8[0] = static_cast<char>(0xE0 | (cp >> 12));
-      utf8[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      utf8[2] = static_cast<char>(0x80 | (cp & 0x3F));
-      n = 3;
+      run[used++] = static_cast<char>(0xE0 | (cp >> 12));
+      run[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      run[used++] = static_cast<char>(0x80 | (cp & 0x3F));
     }
-    appendScreen(utf8, n);
   }
+  if (used > 0) send();
 }
 
 void setScreenForeground(int color) { wantedForeground = clampColor(color); }

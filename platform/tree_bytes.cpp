@@ -3,7 +3,9 @@
 // the pool. A directory's total is complete when its own files and all its
 // subdirectories are counted; the last of them to finish adds it to its
 // parent. The pool takes the newest work first, so it moves depth-first and
-// holds only the directories between the roots and where it reads.
+// holds only the directories between the roots and where it reads. Asked to
+// learn, it examines every entry as a search would and keeps the results
+// of each directory until the budget is spent.
 #include "platform/tree_bytes.h"
 
 #include <dirent.h>
@@ -40,16 +42,42 @@ struct Node {
   std::atomic<uint32_t> pending{1};  // its own reading, then each subdirectory
 };
 
+}  // namespace
+
+bool entryStatus(int fd, const char* name, unsigned char type, struct stat& st, bool& link) {
+  link = type == DT_LNK;
+  if (type == DT_UNKNOWN) {
+    if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+    link = S_ISLNK(st.st_mode);
+  }
+  if (fstatat(fd, name, &st, 0) == 0) return true;
+  if (!link || fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
+  st.st_mode = S_IFREG | (st.st_mode & 07777);
+  st.st_size = 0;
+  return true;
+}
+
+size_t LearnedDirectory::bytes() const {
+  // The object itself and what a table that holds it adds, roughly.
+  constexpr size_t kOverhead = sizeof(LearnedDirectory) + 64;
+  return kOverhead + hostPath.capacity() + names.capacity() + entries.capacity() * sizeof(LearnedEntry);
+}
+
+namespace {
+
 // The pool lives for the run: its threads start at the first request and
 // then wait for the next one, so many small requests cost no thread starts.
 // The caller's thread works too and returns once its request is done.
 class Pool {
  public:
-  std::vector<Total> run(const std::vector<std::string>& roots, bool keepInner) {
+  std::vector<Total> run(const std::vector<std::string>& roots, bool keepInner, size_t learnBudget,
+                         std::vector<LearnedDirectory>* learned) {
     startHelpers();
     {
       std::lock_guard<std::mutex> lock(mutex_);
       keepInner_ = keepInner;
+      learned_ = learned;
+      learnLeft_ = learned ? learnBudget : 0;
       for (const std::string& root : roots) work_.push_back(new Node{root, nullptr, true});
       outstanding_ += roots.size();
     }
@@ -65,6 +93,8 @@ class Pool {
       process(node);
     }
     std::lock_guard<std::mutex> lock(mutex_);
+    learned_ = nullptr;
+    learnLeft_ = 0;
     return std::move(totals_);
   }
 
@@ -121,14 +151,6 @@ class Pool {
     ready_.notify_one();
   }
 
-  // A file's size the way the view shows it: through a link, and only for a
-  // regular file.
-  static uint64_t fileBytes(int fd, const char* name) {
-    struct stat st;
-    if (fstatat(fd, name, &st, 0) != 0 || !S_ISREG(st.st_mode)) return 0;
-    return static_cast<uint64_t>(st.st_size);
-  }
-
   // Where no descriptor is left while other threads hold theirs, the open
   // waits for one of them to close and is tried again; only when no thread
   // holds one is the directory left unread, and that is recorded.
@@ -164,9 +186,30 @@ class Pool {
     const int fd = openDirectory(node.path);
     if (fd < 0) return;
     gDirectoryReads.fetch_add(1, std::memory_order_relaxed);
+    LearnedDirectory learning;
+    bool learn;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      learn = learnLeft_ > 0;
+    }
+    learn = learn && fstat(fd, &learning.self) == 0;
     host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
-      if (type == DT_UNKNOWN) {
-        struct stat st;
+      struct stat st;
+      bool link = false;
+      bool present = true;
+      if (learn) {
+        // Every entry is examined as a search examines it, and the type
+        // follows from that.
+        present = entryStatus(fd, name, type, st, link);
+        const EntryStatus status{present ? static_cast<uint64_t>(st.st_size) : 0,
+                                 present ? static_cast<int64_t>(st.st_mtim.tv_sec) : 0,
+                                 present ? static_cast<uint32_t>(st.st_mode) : 0, present, link};
+        learning.entries.push_back(
+            {status, static_cast<uint32_t>(learning.names.size()), static_cast<uint16_t>(length), type});
+        learning.names.insert(learning.names.end(), name, name + length + 1);
+        if (type == DT_UNKNOWN && present)
+          type = link ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : 0;
+      } else if (type == DT_UNKNOWN) {
         if (fstatat(fd, name, &st, AT_SYMLINK_NOFOLLOW) != 0) return;
         type = S_ISDIR(st.st_mode) ? DT_DIR : S_ISLNK(st.st_mode) ? DT_LNK : S_ISREG(st.st_mode) ? DT_REG : 0;
       }
@@ -174,10 +217,29 @@ class Pool {
         node.pending.fetch_add(1);
         add(new Node{host_directory::join(node.path, std::string_view(name, length)), &node, keepInner_});
       } else if (type == DT_REG || type == DT_LNK) {
-        node.ownBytes += fileBytes(fd, name);
+        // A file's size the way the view shows it: through a link, and
+        // only for a regular file.
+        if (!learn) present = fstatat(fd, name, &st, 0) == 0;
+        if (present && S_ISREG(st.st_mode)) node.ownBytes += static_cast<uint64_t>(st.st_size);
       }
     });
     closeDirectory(fd);
+    if (learn) keep(node.path, std::move(learning));
+  }
+
+  void keep(const std::string& path, LearnedDirectory&& directory) {
+    directory.hostPath = path;
+    // Kept a while: no room to grow.
+    directory.names.shrink_to_fit();
+    directory.entries.shrink_to_fit();
+    const size_t bytes = directory.bytes();
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (learned_ == nullptr || bytes > learnLeft_) {
+      learnLeft_ = 0;  // the budget is spent: the rest is read again when listed
+      return;
+    }
+    learnLeft_ -= bytes;
+    learned_->push_back(std::move(directory));
   }
 
   // One part of the node is done; the last part completes it and passes its
@@ -198,6 +260,8 @@ class Pool {
 
   bool started_ = false;
   bool keepInner_ = false;  // set before a request queues its work; helpers see it through the lock
+  std::vector<LearnedDirectory>* learned_ = nullptr;  // under the lock, as the next
+  size_t learnLeft_ = 0;
   std::mutex mutex_;
   std::condition_variable ready_;
   std::vector<Node*> work_;
@@ -212,7 +276,9 @@ class Pool {
 
 }  // namespace
 
-std::vector<Total> subtreeTotals(const std::vector<std::string>& roots, bool keepInner) {
+namespace {
+
+Pool& pool() {
   // Never destroyed: its threads wait on it until the process ends. A forked
   // child gets a pool of its own, since the parent's threads are not there.
   static Pool* pool = nullptr;
@@ -221,7 +287,18 @@ std::vector<Total> subtreeTotals(const std::vector<std::string>& roots, bool kee
     pool = new Pool;
     owner = getpid();
   }
-  return pool->run(roots, keepInner);
+  return *pool;
+}
+
+}  // namespace
+
+std::vector<Total> subtreeTotals(const std::vector<std::string>& roots, bool keepInner) {
+  return pool().run(roots, keepInner, 0, nullptr);
+}
+
+std::vector<Total> subtreeTotals(const std::vector<std::string>& roots, bool keepInner, size_t learnBudget,
+                                 std::vector<LearnedDirectory>& learned) {
+  return pool().run(roots, keepInner, learnBudget, &learned);
 }
 
 unsigned long directoryReads() { return gDirectoryReads.load(); }

@@ -1,14 +1,53 @@
 // Subtree totals over host directories: the bytes of every file below a
 // directory, counted as the file view presents its entries, computed by a
-// few threads at once. Host level only: no drive, no DOS name, no state of
-// the file view is touched, so the threads share nothing but their queue.
+// few threads at once; and, within a budget, what the count learned of each
+// directory it read, so that a listing of it need not read it again. Host
+// level only: no drive, no DOS name, no state of the file view is touched,
+// so the threads share nothing but their queue.
 #pragma once
 
+#include <sys/stat.h>
+
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
 
 namespace tree_bytes {
+
+// The status of an entry as the file view's searches examine it: through a
+// link, and a link that leads nowhere as an empty regular file. Only the
+// fields that the searches read are kept.
+struct EntryStatus {
+  uint64_t size;
+  int64_t modified;  // seconds of the modification time
+  uint32_t mode;
+  bool present;  // false: the entry vanished or cannot be examined
+  bool link;
+};
+
+// false when the entry is not there; otherwise st and link as above. type is
+// the entry's d_type as read (DT_UNKNOWN asks the host).
+bool entryStatus(int dirFd, const char* name, unsigned char type, struct stat& st, bool& link);
+
+struct LearnedEntry {
+  EntryStatus status;
+  uint32_t nameOffset;  // in names, followed by a NUL
+  uint16_t nameLength;  // a host name has at most 255 bytes
+  unsigned char type;   // d_type as read
+};
+
+// One directory as a count read it: its own status, then its names in the
+// order the host gave them, each with its status.
+struct LearnedDirectory {
+  std::string hostPath;
+  struct stat self {};
+  std::vector<char> names;
+  std::vector<LearnedEntry> entries;
+
+  // The memory it holds, against the budget.
+  size_t bytes() const;
+};
 
 struct Total {
   std::string hostPath;  // a root, or a directory below one (keepInner)
@@ -22,6 +61,10 @@ struct Total {
 // entry nothing; directories are entered, never through a link; a
 // directory that cannot be read, or an entry that vanished, adds nothing.
 std::vector<Total> subtreeTotals(const std::vector<std::string>& roots, bool keepInner);
+// The same, and every directory read is also added to learned until the
+// directories added hold learnBudget bytes; those beyond are not kept.
+std::vector<Total> subtreeTotals(const std::vector<std::string>& roots, bool keepInner, size_t learnBudget,
+                                 std::vector<LearnedDirectory>& learned);
 
 // Whether a directory was left unread since the last call because no
 // descriptor was left (while no other thread held one to give back);

@@ -2,7 +2,9 @@
 // links, dot entries, unreadable and missing directories, 64-bit totals),
 // paths longer than DOS allows, and the kept totals of /S, which give the
 // same sizes as counting every subtree afresh while reading each directory
-// once. A plain recursion over the directory searches is the reference.
+// once; and the listings of /S /D from what the count learned, the same as
+// those read afresh, within any budget, and read again once changed. A
+// plain recursion over the directory searches is the reference.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,6 +15,7 @@
 
 #include "lister/files/search.h"
 #include "lister/options/options.h"
+#include "platform/dos/subtree.h"
 #include "platform/dos_services.h"
 #include "platform/dos_view.h"
 #include "platform/tree_bytes.h"
@@ -192,13 +195,26 @@ TEST_F(DirSizeTest, PathsLongerThanDosAllows) {
   EXPECT_EQ(sizeOf(options, "C:\\", "LONG"), 40u + 1000u);
 }
 
+// Everything that a listing shows of an entry.
+std::string facts(const COSFile& e) {
+  const CDateTime t = e.dateTime();
+  char text[400];
+  std::snprintf(text, sizeof text, "%s|%s|%u%u%u%u%u|%d|%llu|%04u-%02u-%02u %02u:%02u:%02u\n", e.shortName(),
+                e.longName(), e.isArchive(), e.isDirectory(), e.isHidden(), e.isSystem(), e.isReadOnly(),
+                e.isLink(), static_cast<unsigned long long>(e.fullSize()), t.year(), t.month(), t.day(),
+                t.hour(), t.minute(), t.second());
+  return text;
+}
+
 // Lists every directory the way the walk of /S /D does: each directory
 // entry gets its size in the listing of its parent, then the walk descends.
+// listings, where given, gets the facts of every entry by directory.
 void walk(const COptions& options, const std::string& path, const std::string& root, InnerTotals inner,
-          std::map<std::string, uint64_t>& sizes) {
+          std::map<std::string, uint64_t>& sizes, std::map<std::string, std::string>* listings = nullptr) {
   const std::string searchSpec = path + "*.*";
   std::vector<std::string> below;
   for (COSFile* entry = findFirstEntry(options, searchSpec.c_str()); entry;) {
+    if (listings) (*listings)[path] += facts(*entry);
     if (entry->setDirectorySize(path.c_str(), inner)) {
       sizes[path.substr(root.size()) + entry->shortName()] = entry->fullSize();
       if (!entry->isDotDirectory() && !entry->isLink()) below.push_back(entry->shortName());
@@ -207,7 +223,7 @@ void walk(const COptions& options, const std::string& path, const std::string& r
     delete entry;
     entry = next;
   }
-  for (const std::string& name : below) walk(options, path + name + "\\", root, inner, sizes);
+  for (const std::string& name : below) walk(options, path + name + "\\", root, inner, sizes, listings);
 }
 
 TEST_F(DirSizeTest, KeptTotalsGiveThePlainSizesReadingEachDirectoryOnce) {
@@ -231,6 +247,70 @@ TEST_F(DirSizeTest, KeptTotalsGiveThePlainSizesReadingEachDirectoryOnce) {
   // Below SMALL: SUB, SUB\L1, SUB\L1\L2, EMPTY, SYS, SYS\DEEP.
   EXPECT_EQ(keptReads, 6u);
   EXPECT_GT(plainReads, keptReads);
+}
+
+TEST_F(DirSizeTest, ListingsOfTheWalkAreTheSameFromWhatTheCountLearned) {
+  FixtureTree tree;
+  smallTree(tree);
+  tree.file("small/sub/l1/f1", 1);
+  tree.file("small/sub/l1/Long Name Here.text", 20);
+  tree.file("small/sub/l1/l2/f2", 20, testing_support::utcTime(1999, 12, 31));
+  tree.file("small/sys/deep/.config", 3);
+  tree.dir("small/sys/deep/.hidden dir");
+  tree.setMode("small/a.txt", 0444);
+  mapDrive(tree);
+
+  // The reference: every directory read and examined by its listing.
+  std::map<std::string, uint64_t> plainSizes;
+  std::map<std::string, std::string> plainListings;
+  dos::view::reload();
+  walk(options, "C:\\SMALL\\", "C:\\SMALL\\", InnerTotals::dropped, plainSizes, &plainListings);
+  ASSERT_EQ(plainListings.size(), 8u);
+
+  const struct {
+    const char* name;
+    size_t budget;
+  } cases[] = {{"everything kept", 64u << 20}, {"a budget for a few directories", 2000}, {"nothing kept", 0}};
+  std::vector<unsigned> reads;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    dos::view::reload();
+    dos::view::setLearnedBudget(c.budget);
+    std::map<std::string, uint64_t> sizes;
+    std::map<std::string, std::string> listings;
+    const unsigned before = dos::view::directoryReads();
+    walk(options, "C:\\SMALL\\", "C:\\SMALL\\", InnerTotals::kept, sizes, &listings);
+    reads.push_back(dos::view::directoryReads() - before);
+    EXPECT_EQ(sizes, plainSizes);
+    EXPECT_EQ(listings, plainListings);
+  }
+  dos::view::setLearnedBudget(64u << 20);
+  // Everything kept: the view reads the drive's root and SMALL, nothing
+  // below; what the budget leaves out is read when it is listed.
+  EXPECT_EQ(reads[0], 2u);
+  EXPECT_GT(reads[1], reads[0]);
+  EXPECT_GT(reads[2], reads[1]);
+}
+
+TEST_F(DirSizeTest, ADirectoryChangedAfterTheCountIsReadAgain) {
+  FixtureTree tree;
+  tree.file("top/one/a.txt", 1);
+  tree.file("top/two/b.txt", 2);
+  mapDrive(tree);
+  dos::view::reload();
+  uint64_t total = 0;
+  ASSERT_TRUE(dos::subtreeSize("C:\\TOP\\ONE\\", true, total));  // counts TWO beside it too
+  EXPECT_EQ(total, 1u);
+  tree.file("top/two/new.txt", 3);
+
+  std::map<std::string, uint64_t> sizes;
+  std::map<std::string, std::string> listings;
+  const unsigned before = dos::view::directoryReads();
+  walk(options, "C:\\TOP\\ONE\\", "C:\\TOP\\", InnerTotals::kept, sizes, &listings);
+  EXPECT_EQ(dos::view::directoryReads(), before) << "ONE is unchanged";
+  walk(options, "C:\\TOP\\TWO\\", "C:\\TOP\\", InnerTotals::kept, sizes, &listings);
+  EXPECT_EQ(dos::view::directoryReads(), before + 1) << "TWO changed";
+  EXPECT_NE(listings["C:\\TOP\\TWO\\"].find("NEW.TXT"), std::string::npos);
 }
 
 }  // namespace

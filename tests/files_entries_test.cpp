@@ -230,6 +230,68 @@ TEST(DosFile, RecordFieldsAndOwnership) {
   }
 }
 
+// What a listing keeps of an entry answers every question as the entry
+// found did, for both kinds of record, and needs nothing of it afterwards.
+TEST(ListedFile, KeepsEveryFactOfTheEntryFound) {
+  const std::string longName(255, 'n');
+  std::vector<std::unique_ptr<COSFile>> found;
+  const struct {
+    const char* longName;
+    const char* shortField;
+    uint32_t attributes;
+    uint64_t size;
+    uint32_t when;
+  } records[] = {
+      {"Annual Report 1997.doc", "ANNUAL~1.DOC",
+       dos::kAttrReadOnly | dos::kAttrHidden | dos::kAttrSystem | dos::kLongAttrReparsePoint, 5ull << 32 | 7,
+       0x22216000},
+      {"NOTES", "", dos::kAttrDirectory | dos::kAttrArchive, 0, 0xFF9FBF7D},
+      {longName.c_str(), "NNNNNN~1", dos::kAttrArchive, 1, 0},
+  };
+  for (const auto& r : records) {
+    auto entry = std::make_unique<CVfatFile>();
+    entry->fillFromFind(1, longRecord(r.longName, r.shortField, r.attributes, r.size, r.when).data());
+    found.push_back(std::move(entry));
+  }
+  auto classic = std::make_unique<CDosFile>();
+  classic->record()[dos::kFindAttributeOffset] = dos::kAttrDirectory | dos::kAttrHidden;
+  std::strcpy(reinterpret_cast<char*>(classic->record() + dos::kFindNameOffset), "..");
+  classic->setFoundExtras(3, true);
+  found.push_back(std::move(classic));
+
+  CObjectStorage storage;
+  std::vector<std::pair<const CListedFile*, std::string>> keptNames;
+  for (const auto& source : found) {
+    SCOPED_TRACE(source->longName());
+    std::string shortName = source->shortName(), longCopy = source->longName();
+    CListedFile* kept = CListedFile::store(*source, storage);
+    const COSFile& a = *source;
+    const COSFile& b = *kept;
+    EXPECT_STREQ(b.shortName(), shortName.c_str());
+    EXPECT_STREQ(b.longName(), longCopy.c_str());
+    EXPECT_NE(b.longName(), a.longName());
+    EXPECT_EQ(b.hasLongName(), a.hasLongName());
+    EXPECT_EQ(b.isValid(), a.isValid());
+    EXPECT_EQ(b.isArchive(), a.isArchive());
+    EXPECT_EQ(b.isDirectory(), a.isDirectory());
+    EXPECT_EQ(b.isHidden(), a.isHidden());
+    EXPECT_EQ(b.isSystem(), a.isSystem());
+    EXPECT_EQ(b.isReadOnly(), a.isReadOnly());
+    EXPECT_EQ(b.isLink(), a.isLink());
+    EXPECT_EQ(b.isDotDirectory(), a.isDotDirectory());
+    EXPECT_EQ(b.fullSize(), a.fullSize());
+    EXPECT_TRUE(b.dateTime() == a.dateTime());
+    EXPECT_EQ(kept->findNext(""), nullptr);
+    kept->setSize(1ull << 40 | 2);
+    EXPECT_EQ(b.sizeHigh(), 1u << 8);
+    EXPECT_EQ(b.size(), 2u);
+    keptNames.emplace_back(kept, longCopy);
+  }
+  found.clear();  // the records and their names go; the kept copies stay
+  for (const auto& [kept, name] : keptNames) EXPECT_EQ(kept->longName(), name);
+  EXPECT_STREQ(CListedFile::store(CVfatFile(), storage)->shortName(), "");
+}
+
 // ---------------------------------------------------------------- searches on a fixture
 
 struct Seen {

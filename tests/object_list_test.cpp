@@ -1,6 +1,7 @@
 // The object list: sorted insertion and its identity check, the node
-// operations, ownership, and the one-pass build that must give the order of
-// one-by-one insertion.
+// operations, ownership of heap and stored objects, and the one-pass build,
+// by keys and by the comparator, that must give the order of one-by-one
+// insertion.
 #include "lister/files/object_list.h"
 
 #include <gtest/gtest.h>
@@ -37,8 +38,8 @@ int keyLessOrEqual(const void*, const CObjectBase* existing, const CObjectBase* 
 std::string contents(const CObjectList& list) {
   std::string text;
   uint32_t walked = 0;
-  CListNode* last = nullptr;
-  for (CListNode* node = list.head(); node != nullptr; node = node->next()) {
+  const CListNode* last = nullptr;
+  for (const CListNode* node = list.head(); node != nullptr; node = node->next()) {
     const Keyed* object = static_cast<const Keyed*>(node->object());
     if (!text.empty()) text += ' ';
     text += std::to_string(object->key) + object->tag;
@@ -148,18 +149,50 @@ TEST(ObjectList, OperationsGiveTheirOrders) {
   }
 }
 
-TEST(ObjectList, ClearDeletesTheObjectsAndTheDestructorDoesNot) {
-  CObjectList* list = new CObjectList;
-  list->insertSorted(new Keyed(1, 'a'), nullptr);
-  list->insertSorted(new Keyed(2, 'b'), nullptr);
-  list->clear();
+// Objects made in the list's storage, and names beside them.
+struct StoredKeyed : Keyed, CStoredObject {
+  StoredKeyed(int k, char t, const char* text) : Keyed(k, t), text(text) {}
+  const char* text;
+};
+
+TEST(ObjectList, ClearAndTheDestructorDeleteHeapAndStoredObjects) {
+  {
+    CObjectList list;
+    list.insertSorted(new Keyed(1, 'a'), nullptr);
+    list.insertSorted(new Keyed(2, 'b'), nullptr);
+    list.clear();
+    EXPECT_EQ(liveObjects, 0);
+    list.insertSorted(new Keyed(3, 'c'), nullptr);
+  }
   EXPECT_EQ(liveObjects, 0);
 
-  list->insertSorted(new Keyed(3, 'c'), nullptr);
-  CListNode* head = list->head();
-  delete list;
-  EXPECT_EQ(liveObjects, 1);
-  delete head;  // the node owns its object
+  // Enough objects and names of every length to fill several blocks; each
+  // must keep its own bytes and lie aligned.
+  CObjectList list;
+  list.setCompare(keyLessOrEqual);
+  std::vector<CObjectBase*> objects;
+  std::vector<std::string> texts;
+  for (int i = 0; i < 20000; ++i) {
+    texts.push_back(std::string(static_cast<size_t>(i % 300), static_cast<char>('a' + i % 26)));
+    const std::string& text = texts.back();
+    char* copy = list.storage().copyText(text.c_str(), text.size());
+    auto* object = new (list.storage()) StoredKeyed(i % 7, 'x', copy);
+    EXPECT_EQ(reinterpret_cast<uintptr_t>(object) % alignof(std::max_align_t), 0u);
+    objects.push_back(object);
+  }
+  list.insertSorted(new Keyed(3, 'h'), nullptr);  // a heap object among them
+  list.insertAllSorted(objects);
+  EXPECT_EQ(list.count(), 20001u);
+  int previousKey = -1;
+  for (const CListNode* node = list.head(); node != nullptr; node = node->next()) {
+    const auto* object = static_cast<const Keyed*>(node->object());
+    EXPECT_GE(object->key, previousKey);
+    previousKey = object->key;
+  }
+  for (size_t i = 0; i < objects.size(); ++i)
+    ASSERT_EQ(static_cast<const StoredKeyed*>(objects[i])->text, texts[i]) << i;
+  EXPECT_EQ(liveObjects, 20001);
+  list.clear();
   EXPECT_EQ(liveObjects, 0);
 }
 
@@ -169,16 +202,16 @@ std::vector<size_t> orderOf(const CObjectList& list, const std::vector<CObjectBa
   std::unordered_map<const CObjectBase*, size_t> position;
   for (size_t i = 0; i < arrivals.size(); ++i) position.emplace(arrivals[i], i);
   std::vector<size_t> order;
-  for (CListNode* node = list.head(); node != nullptr; node = node->next())
+  for (const CListNode* node = list.head(); node != nullptr; node = node->next())
     order.push_back(position[node->object()]);
   return order;
 }
 
-void expectSameOrder(CompareFn compare, const void* context, const std::vector<CObjectBase*>& oneByOne,
-                     const std::vector<CObjectBase*>& onePass) {
+void expectSameOrder(CompareFn compare, const void* context, SortKeyFn key,
+                     const std::vector<CObjectBase*>& oneByOne, const std::vector<CObjectBase*>& onePass) {
   CObjectList inserted, built;
   inserted.setCompare(compare, context);
-  built.setCompare(compare, context);
+  built.setCompare(compare, context, key);
   for (CObjectBase* object : oneByOne) ASSERT_EQ(inserted.insertSorted(object, nullptr), 0);
   std::vector<CObjectBase*> objects = onePass;
   built.insertAllSorted(objects);
@@ -191,8 +224,11 @@ void expectSameOrder(CompareFn compare, const void* context, const std::vector<C
 TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfEntries) {
   using select_test::FakeEntry;
   std::mt19937 random(1995);
-  // Few distinct names, sizes and times, so that most keys repeat.
+  // Few distinct names, sizes and times, so that most keys repeat. The
+  // sort keys hold names of up to 15 bytes; with a longer one among them
+  // the build sorts by the comparator, to the same order.
   const char* names[] = {"A.TXT", "B.TXT", "README", "Z.C", "A.COM", ".", "..", "MAKEFILE", "B.BAT", "X.TXT"};
+  const char* tooLong = "SIXTEEN-BYTES.XY";
   struct Shape {
     std::string name;
     unsigned attributes;
@@ -207,19 +243,23 @@ TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfEntries) {
          select_test::packed(1990 + static_cast<int>(random() % 3), 1, 1, 0, 0, (random() % 3) * 2)});
   }
 
-  for (char key : {'N', 'S', 'D', 'E', 'G'}) {
-    for (char direction : {'N', 'R'}) {
-      SCOPED_TRACE(std::string("key ") + key + " direction " + direction);
-      COptions options;
-      setDefaultOptions(options);
-      options.sortKey = key;
-      options.sortDirection = direction;
-      std::vector<CObjectBase*> first, second;
-      for (const Shape& s : shapes) {
-        first.push_back(new FakeEntry(s.name, s.attributes, s.size, s.time));
-        second.push_back(new FakeEntry(s.name, s.attributes, s.size, s.time));
+  for (bool withLongName : {false, true}) {
+    if (withLongName) shapes[1500].name = tooLong;
+    for (char key : {'N', 'S', 'D', 'E', 'G'}) {
+      for (char direction : {'N', 'R'}) {
+        SCOPED_TRACE(std::string("key ") + key + " direction " + direction +
+                     (withLongName ? " long name" : ""));
+        COptions options;
+        setDefaultOptions(options);
+        options.sortKey = key;
+        options.sortDirection = direction;
+        std::vector<CObjectBase*> first, second;
+        for (const Shape& s : shapes) {
+          first.push_back(new FakeEntry(s.name, s.attributes, s.size, s.time));
+          second.push_back(new FakeEntry(s.name, s.attributes, s.size, s.time));
+        }
+        expectSameOrder(compareEntries, &options, entrySortKey, first, second);
       }
-      expectSameOrder(compareEntries, &options, first, second);
     }
   }
 }
@@ -240,20 +280,9 @@ TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfKeys) {
         first.push_back(new Keyed(key, 'x'));
         second.push_back(new Keyed(key, 'x'));
       }
-      expectSameOrder(c.compare, nullptr, first, second);
+      expectSameOrder(c.compare, nullptr, nullptr, first, second);
     }
   }
-  EXPECT_EQ(liveObjects, 0);
-}
-
-TEST(ObjectList, OnePassBuildTakesARepeatedObjectOnce) {
-  CObjectList list;
-  list.setCompare(keyLess);
-  Keyed* twice = new Keyed(4, 'a');
-  std::vector<CObjectBase*> objects = {twice, new Keyed(2, 'b'), twice};
-  list.insertAllSorted(objects);
-  EXPECT_EQ(contents(list), "2b 4a");
-  list.clear();
   EXPECT_EQ(liveObjects, 0);
 }
 

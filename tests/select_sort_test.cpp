@@ -26,7 +26,7 @@ struct Found {
 
 std::string names(const CObjectList& list) {
   std::string text;
-  for (CListNode* node = list.head(); node != nullptr; node = node->next()) {
+  for (const CListNode* node = list.head(); node != nullptr; node = node->next()) {
     if (!text.empty()) text += ' ';
     text += static_cast<const COSFile*>(node->object())->shortName();
   }

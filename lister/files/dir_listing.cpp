@@ -12,8 +12,9 @@
 #include "lister/select/sort.h"
 
 void CDirName::setName(const char* name) {
-  std::strncpy(name_, name, sizeof name_ - 1);
-  name_[sizeof name_ - 1] = 0;
+  const size_t length = strnlen(name, sizeof name_ - 1);
+  std::memcpy(name_, name, length);
+  name_[length] = 0;
 }
 
 int compareDirNames(const void*, const CObjectBase* existing, const CObjectBase* added) {
@@ -23,14 +24,18 @@ int compareDirNames(const void*, const CObjectBase* existing, const CObjectBase*
   return std::strcmp(a->name(), b->name()) < 0 ? 1 : 0;
 }
 
+bool dirNameKey(const void*, const CObjectBase* name, uint32_t position, SortKey& key) {
+  return nameSortKey(static_cast<const CDirName*>(name)->name(), position, key);
+}
+
 CDirListing::CDirListing() = default;
 
 namespace {
 
-// Takes an entry's successor and deletes the entry unless the caller keeps it.
-COSFile* advance(COSFile* entry, const char* searchSpec, bool keep) {
+// Takes an entry's successor and deletes the entry.
+COSFile* advance(COSFile* entry, const char* searchSpec) {
   COSFile* next = entry->findNext(searchSpec);
-  if (!keep) delete entry;
+  delete entry;
   return next;
 }
 
@@ -47,22 +52,24 @@ void collect(const COptions& options, CDirListing& listing, const char* path, co
   std::vector<CObjectBase*> accepted;
   for (COSFile* entry = findFirstEntry(options, searchSpec); entry != nullptr;) {
     if (walkTree && entry->isDirectory() && !entry->isDotDirectory() && !entry->isLink()) {
-      auto* name = new CDirName;
+      auto* name = new (listing.subdirs.storage()) CDirName;
       name->setName(entry->shortName());
       names.push_back(name);
     }
     if (!entryAccepted(options, *entry)) {
-      entry = advance(entry, searchSpec, false);
+      entry = advance(entry, searchSpec);
       continue;
     }
     // The subtree size replaces the directory's own before the size filter
     // judges it.
     if (isOn(options.dirSizes)) entry->setDirectorySize(path, inner);
     if (!dateFilterMatches(options, *entry)) {
-      entry = advance(entry, searchSpec, false);
+      entry = advance(entry, searchSpec);
       continue;
     }
-    accepted.push_back(entry);
+    // What the listing keeps of the entry lies in its own storage, beside
+    // the others; the search's entry goes.
+    accepted.push_back(CListedFile::store(*entry, listing.entries.storage()));
     ++listing.entryCount;
     if (entry->isDirectory())
       listing.dirBytes += entry->fullSize();
@@ -70,7 +77,7 @@ void collect(const COptions& options, CDirListing& listing, const char* path, co
       listing.fileBytes += entry->fullSize();
     const size_t nameLength = std::strlen(entry->longName());
     if (nameLength > listing.longestName) listing.longestName = static_cast<uint32_t>(nameLength);
-    entry = advance(entry, searchSpec, true);
+    entry = advance(entry, searchSpec);
   }
   // The same orders as inserting each object in turn, at n log n cost.
   listing.subdirCount = static_cast<uint32_t>(names.size());
@@ -86,8 +93,8 @@ void scanDirectory(const COptions& options, CDirListing& listing, const char* pa
   listing.fileBytes = 0;
   listing.dirBytes = 0;
   listing.longestName = 0;
-  listing.entries.setCompare(compareEntries, &options);
-  listing.subdirs.setCompare(compareDirNames);
+  listing.entries.setCompare(compareEntries, &options, entrySortKey);
+  listing.subdirs.setCompare(compareDirNames, nullptr, dirNameKey);
 
   const std::string searchSpec = std::string(path) + "*.*";
   collect(options, listing, path, searchSpec.c_str());

@@ -7,7 +7,8 @@
 #include "lister/files/object_list.h"
 #include "lister/options/options.h"
 
-class CDirName : public CObjectBase {
+// Made in the storage of the list of names: new (list.storage()) CDirName.
+class CDirName : public CObjectBase, public CStoredObject {
  public:
   bool isValid() const override { return name_[0] != 0; }
   void setName(const char* name);
@@ -17,8 +18,9 @@ class CDirName : public CObjectBase {
   char name_[13] = {};
 };
 
-// Ascending byte order of the short names.
+// Ascending byte order of the short names, as a comparator and as keys.
 int compareDirNames(const void* context, const CObjectBase* existing, const CObjectBase* added);
+bool dirNameKey(const void* context, const CObjectBase* name, uint32_t position, SortKey& key);
 
 class CDirListing {
  public:

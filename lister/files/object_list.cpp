@@ -1,63 +1,102 @@
-// The object list: nodes that own their objects, sorted insertion by the
-// list's comparator, and the n log n build that reproduces it.
+// The object list: the array of owned objects, sorted insertion by the
+// list's comparator, the n log n build that reproduces it, and the bump
+// storage of the objects made for a list.
 #include "lister/files/object_list.h"
 
 #include <algorithm>
-#include <functional>
-#include <utility>
+#include <cstring>
 
-CListNode::~CListNode() { delete object_; }
+// ---------------------------------------------------------------- storage
+
+namespace {
+
+constexpr size_t kAlignment = alignof(std::max_align_t);
+// A small listing takes one small block; a large one grows to blocks of a
+// megabyte, so that neither wastes much.
+constexpr size_t kFirstBlock = 4096;
+constexpr size_t kLargestBlock = 1 << 20;
+
+}  // namespace
+
+void* CObjectStorage::allocate(size_t bytes) {
+  bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
+  if (static_cast<size_t>(end_ - next_) < bytes) {
+    if (nextBlockSize_ == 0) nextBlockSize_ = kFirstBlock;
+    const size_t size = std::max(bytes, nextBlockSize_);
+    // Running out of memory ends the run, as it does for any other object.
+    char* block = static_cast<char*>(::operator new(size));
+    blocks_.push_back(block);
+    next_ = block;
+    end_ = block + size;
+    nextBlockSize_ = std::min(nextBlockSize_ * 2, kLargestBlock);
+  }
+  void* at = next_;
+  next_ += bytes;
+  return at;
+}
+
+char* CObjectStorage::copyText(const char* text, size_t length) {
+  // Text needs no alignment: it is cut from the end of the block.
+  if (static_cast<size_t>(end_ - next_) < length + 1) allocate(length + 1);
+  end_ -= length + 1;
+  std::memcpy(end_, text, length);
+  end_[length] = 0;
+  return end_;
+}
+
+void CObjectStorage::release() {
+  for (char* block : blocks_) ::operator delete(block);
+  blocks_.clear();
+  next_ = end_ = nullptr;
+  nextBlockSize_ = 0;
+}
+
+// ---------------------------------------------------------------- the list
 
 CObjectList::CObjectList() : compare_(defaultCompare) {}
 
 int defaultCompare(const void*, const CObjectBase*, const CObjectBase*) { return 1; }
 
 void CObjectList::clear() {
-  CListNode* node = head_;
-  while (node != nullptr) {
-    CListNode* next = node->next();
-    delete node;
-    node = next;
-  }
-  head_ = nullptr;
-  tail_ = nullptr;
-  count_ = 0;
+  for (CListNode& node : nodes_) delete node.object();
+  nodes_.clear();
+  storage_.release();
+}
+
+int CObjectList::insertAt(size_t index, CObjectBase* object, CListNode** node) {
+  if (object == nullptr) return 100;
+  if (nodes_.empty()) nodes_.emplace_back(nullptr);
+  nodes_.insert(nodes_.begin() + static_cast<std::ptrdiff_t>(index), CListNode(object));
+  if (node != nullptr) *node = &nodes_[index];
+  return 0;
 }
 
 int CObjectList::insertSorted(CObjectBase* object, CListNode** node) {
-  if (head_ == nullptr) return pushFront(object, node);
-  CListNode* previous = nullptr;
-  for (CListNode* current = head_; current != nullptr; current = current->next()) {
-    if (current->object() != nullptr && current->object()->isSame(object)) {
-      if (node != nullptr) *node = current;
+  size_t at = 0;
+  for (; at < count(); ++at) {
+    CObjectBase* current = nodes_[at].object();
+    if (current->isSame(object)) {
+      if (node != nullptr) *node = &nodes_[at];
       return 1;
     }
-    if (compare_(context_, current->object(), object) == 0) break;
-    previous = current;
+    if (compare_(context_, current, object) == 0) break;
   }
-  if (previous == nullptr) return pushFront(object, node);
-  return insertAfter(previous, object, node);
+  // The identity check runs through the whole list, as the walk stopped
+  // before the rest.
+  for (size_t rest = at; rest < count(); ++rest) {
+    if (nodes_[rest].object()->isSame(object)) {
+      if (node != nullptr) *node = &nodes_[rest];
+      return 1;
+    }
+  }
+  return insertAt(at, object, node);
 }
 
-int CObjectList::pushFront(CObjectBase* object, CListNode** node) {
-  CListNode* added = new CListNode(object);
-  added->setNext(head_);
-  head_ = added;
-  if (tail_ == nullptr) tail_ = added;
-  ++count_;
-  if (node != nullptr) *node = added;
-  return 0;
-}
+int CObjectList::pushFront(CObjectBase* object, CListNode** node) { return insertAt(0, object, node); }
 
 int CObjectList::insertAfter(CListNode* after, CObjectBase* object, CListNode** node) {
   if (after == nullptr) return 100;
-  CListNode* added = new CListNode(object);
-  added->setNext(after->next());
-  after->setNext(added);
-  if (tail_ == after) tail_ = added;
-  ++count_;
-  if (node != nullptr) *node = added;
-  return 0;
+  return insertAt(static_cast<size_t>(after - nodes_.data()) + 1, object, node);
 }
 
 // One-by-one sorted insertion puts each new object before the first object
@@ -69,35 +108,14 @@ int CObjectList::insertAfter(CListNode* after, CObjectBase* object, CListNode** 
 // arrival positions, is a strict total order, so one sort by it gives the
 // very order of the one-by-one build: for "existing < new" equal keys come
 // out newest first, for "existing <= new" in arrival order.
-void CObjectList::insertAllSorted(std::vector<CObjectBase*>& objects) {
-  if (head_ != nullptr) {
-    // Only an empty list is built in one pass; anything else keeps the
-    // plain insertion so that the result is the same.
-    for (CObjectBase* object : objects) insertSorted(object, nullptr);
-    return;
-  }
-
-  // An object that arrives a second time is not inserted again, as
-  // insertSorted refuses the very object it already holds.
-  std::vector<std::pair<CObjectBase*, size_t>> byIdentity;
-  byIdentity.reserve(objects.size());
-  for (size_t i = 0; i < objects.size(); ++i) byIdentity.emplace_back(objects[i], i);
-  std::sort(byIdentity.begin(), byIdentity.end(),
-            [](const auto& a, const auto& b) { return std::less<CObjectBase*>()(a.first, b.first); });
-  std::vector<bool> repeated(objects.size(), false);
-  for (size_t i = 1; i < byIdentity.size(); ++i) {
-    if (byIdentity[i].first == byIdentity[i - 1].first) repeated[byIdentity[i].second] = true;
-  }
-
+void CObjectList::sortByComparator(std::vector<CObjectBase*>& objects) const {
   struct Arrival {
     CObjectBase* object;
     size_t position;
   };
   std::vector<Arrival> arrivals;
   arrivals.reserve(objects.size());
-  for (size_t i = 0; i < objects.size(); ++i) {
-    if (!repeated[i]) arrivals.push_back({objects[i], i});
-  }
+  for (size_t i = 0; i < objects.size(); ++i) arrivals.push_back({objects[i], i});
 
   // A bottom-up merge sort: it never reads outside its ranges, whatever the
   // comparator answers.
@@ -121,17 +139,41 @@ void CObjectList::insertAllSorted(std::vector<CObjectBase*>& objects) {
     }
     arrivals.swap(merged);
   }
+  for (size_t i = 0; i < arrivals.size(); ++i) objects[i] = arrivals[i].object;
+}
 
-  objects.clear();
-  for (const Arrival& arrival : arrivals) {
-    CListNode* added = new CListNode(arrival.object);
-    if (tail_ == nullptr) {
-      head_ = added;
-    } else {
-      tail_->setNext(added);
-    }
-    tail_ = added;
-    ++count_;
-    objects.push_back(arrival.object);
+void CObjectList::insertAllSorted(std::vector<CObjectBase*>& objects) {
+  if (count() != 0) {
+    // Only an empty list is built in one pass; anything else keeps the
+    // plain insertion so that the result is the same.
+    for (CObjectBase* object : objects) insertSorted(object, nullptr);
+    objects.clear();
+    return;
   }
+
+  // With keys, the sort compares numbers held beside each object instead
+  // of calling the comparator, which reaches into both objects, n log n
+  // times.
+  bool keyed = key_ != nullptr;
+  if (keyed) {
+    struct Keyed {
+      SortKey key;
+      CObjectBase* object;
+    };
+    std::vector<Keyed> byKey(objects.size());
+    for (size_t i = 0; keyed && i < objects.size(); ++i) {
+      byKey[i].object = objects[i];
+      keyed = key_(context_, objects[i], static_cast<uint32_t>(i), byKey[i].key);
+    }
+    if (keyed) {
+      std::sort(byKey.begin(), byKey.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+      for (size_t i = 0; i < byKey.size(); ++i) objects[i] = byKey[i].object;
+    }
+  }
+  if (!keyed) sortByComparator(objects);
+
+  nodes_.reserve(objects.size() + 1);
+  for (CObjectBase* object : objects) nodes_.emplace_back(object);
+  if (!nodes_.empty()) nodes_.emplace_back(nullptr);
+  objects.clear();
 }

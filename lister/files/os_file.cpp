@@ -1,6 +1,6 @@
 // The two entry classes over the DOS find records: CDosFile (the classic
-// record, 8.3 names) and CVfatFile (a short and a long name), and what
-// COSFile answers for both.
+// record, 8.3 names) and CVfatFile (a short and a long name), what COSFile
+// answers for both, and CListedFile, the copy that a listing keeps.
 #include "lister/files/os_file.h"
 
 #include <cstring>
@@ -132,3 +132,36 @@ void CVfatFile::setSize(uint64_t value) {
 CDateTime CVfatFile::dateTime() const { return CDateTime(record_->packedDateTime); }
 
 bool CVfatFile::isLink() const { return (record_->attributes & dos::kLongAttrReparsePoint) != 0; }
+
+// ---------------------------------------------------------------- CListedFile
+
+static_assert(sizeof(CListedFile) <= 48, "a listed entry takes one 48-byte piece of the storage");
+
+CListedFile* CListedFile::store(const COSFile& found, CObjectStorage& storage) {
+  CListedFile* entry = new (storage) CListedFile;
+  const char* shortName = found.shortName();
+  const char* longName = found.longName();
+  const size_t shortLength = strnlen(shortName, sizeof entry->shortName_ - 1);
+  std::memcpy(entry->shortName_, shortName, shortLength);
+  if (std::strcmp(longName, entry->shortName_) != 0)
+    entry->longName_ = storage.copyText(longName, std::strlen(longName));
+  entry->size_ = found.fullSize();
+  const CDateTime t = found.dateTime();
+  entry->year_ = t.year();
+  const uint16_t fields[5] = {t.month(), t.day(), t.hour(), t.minute(), t.second()};
+  for (int i = 0; i < 5; ++i) entry->time_[i] = static_cast<uint8_t>(fields[i]);
+  entry->attributes_ = static_cast<uint8_t>(found.isReadOnly() | found.isHidden() | found.isSystem() |
+                                            found.isDirectory() | found.isArchive());
+  entry->link_ = found.isLink();
+  return entry;
+}
+
+unsigned CListedFile::isArchive() const { return attributes_ & dos::kAttrArchive; }
+unsigned CListedFile::isDirectory() const { return attributes_ & dos::kAttrDirectory; }
+unsigned CListedFile::isHidden() const { return attributes_ & dos::kAttrHidden; }
+unsigned CListedFile::isSystem() const { return attributes_ & dos::kAttrSystem; }
+unsigned CListedFile::isReadOnly() const { return attributes_ & dos::kAttrReadOnly; }
+
+CDateTime CListedFile::dateTime() const {
+  return CDateTime(year_, time_[0], time_[1], time_[2], time_[3], time_[4]);
+}

@@ -1,13 +1,14 @@
 // Directory entries as objects over the two DOS find services: CDosFile
 // wraps the classic find record (8.3 names only), CVfatFile what the
-// long-name find returns (a short and a long name). Everything above works
-// through COSFile only.
+// long-name find returns (a short and a long name); and CListedFile, what a
+// listing keeps of either. Everything above works through COSFile only.
 #pragma once
 
 #include <cstdint>
 
 #include "lister/files/date_time.h"
 #include "lister/files/object_base.h"
+#include "lister/files/object_list.h"
 
 // Whether the file view keeps the totals of the directories inside a subtree
 // it has counted: the walk of /S lists those directories next and asks again.
@@ -129,4 +130,44 @@ class CVfatFile : public COSFile {
 
  private:
   VfatFileRecord* record_;
+};
+
+// An entry as a listing keeps it: every fact of the entry found, made in the
+// listing's storage together with its long name, instead of a search record
+// and its strings in several allocations. It is no search: its findFirst and
+// findNext find nothing.
+class CListedFile final : public COSFile, public CStoredObject {
+ public:
+  // A copy of the entry, made in storage.
+  static CListedFile* store(const COSFile& found, CObjectStorage& storage);
+
+  bool isValid() const override { return shortName_[0] != 0; }
+  const char* shortName() const override { return shortName_; }
+  const char* longName() const override { return longName_; }
+  unsigned isArchive() const override;
+  unsigned isDirectory() const override;
+  unsigned isHidden() const override;
+  unsigned isSystem() const override;
+  unsigned isReadOnly() const override;
+  uint32_t sizeHigh() const override { return static_cast<uint32_t>(size_ >> 32); }
+  uint32_t size() const override { return static_cast<uint32_t>(size_); }
+  CDateTime dateTime() const override;
+  COSFile* findNext(const char*) override { return nullptr; }
+  void setSize(uint64_t value) override { size_ = value; }
+  COSFile* findFirst(const char*) override { return nullptr; }
+  bool isLink() const override { return link_; }
+
+ private:
+  CListedFile() = default;
+  CListedFile(const CListedFile&) = delete;
+  CListedFile& operator=(const CListedFile&) = delete;
+
+  // 48 bytes in all: a listing may hold a million of them.
+  uint64_t size_ = 0;
+  const char* longName_ = shortName_;  // shortName_ itself when the names are equal
+  uint16_t year_ = 0;
+  uint8_t time_[5] = {};    // month, day, hour, minute, second: each below 64 in a DOS time
+  uint8_t attributes_ = 0;  // the DOS bits, as both find records hold them
+  bool link_ = false;
+  char shortName_[13] = {};
 };

@@ -33,6 +33,7 @@
 #include "platform/dos/wildcards.h"
 #include "platform/dos_services.h"
 #include "platform/host_directory.h"
+#include "platform/tree_bytes.h"
 
 namespace dos {
 namespace {
@@ -117,20 +118,23 @@ bool statDot(Snapshot& snapshot, bool parent, Found& out) {
 }
 
 bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
-  const int fd = snapshot.dirFd();
-  if (fd < 0) return false;
   struct stat st;
-  bool link = entry.type == DT_LNK;
-  if (entry.type == DT_UNKNOWN) {
-    if (fstatat(fd, entry.host.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    link = S_ISLNK(st.st_mode);
-  }
-  if (fstatat(fd, entry.host.data(), &st, 0) != 0) {
+  bool link = false;
+  if (!snapshot.learned.empty()) {
+    // Examined already, by the count of a subtree that read the directory.
+    const tree_bytes::EntryStatus& known =
+        snapshot.learned[static_cast<size_t>(&entry - snapshot.entries.data())];
+    if (!known.present) return false;
+    st = {};
+    st.st_mode = known.mode;
+    st.st_size = static_cast<off_t>(known.size);
+    st.st_mtim.tv_sec = known.modified;
+    link = known.link;
+  } else {
     // A dangling link is a file of size 0; an entry that vanished since the
     // directory was read is simply not returned.
-    if (!link || fstatat(fd, entry.host.data(), &st, AT_SYMLINK_NOFOLLOW) != 0) return false;
-    st.st_mode = S_IFREG | (st.st_mode & 07777);
-    st.st_size = 0;
+    const int fd = snapshot.dirFd();
+    if (fd < 0 || !tree_bytes::entryStatus(fd, entry.host.data(), entry.type, st, link)) return false;
   }
   out.attributes = view::attributesOf(st, entry.name());
   if (snapshot.dosAttrib)

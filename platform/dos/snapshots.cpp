@@ -31,6 +31,15 @@ Store& pool() {
 }
 
 unsigned gDirectoryReads = 0;
+LearnedSource gLearnedSource = nullptr;
+
+bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
+
+// The same directory, and nothing added, removed or renamed in it since.
+bool unchanged(const struct stat& was, const struct stat& now) {
+  return was.st_dev == now.st_dev && was.st_ino == now.st_ino && sameTime(was.st_mtim, now.st_mtim) &&
+         sameTime(was.st_ctim, now.st_ctim);
+}
 
 }  // namespace
 
@@ -90,13 +99,26 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
     uint32_t offset;
     uint32_t length;
     unsigned char type;
+    uint32_t learnedAt;
   };
   std::vector<NameRecord> found;
-  host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
-    found.push_back({static_cast<uint32_t>(names.size()), static_cast<uint32_t>(length), type});
-    names.insert(names.end(), name, name + length + 1);
-  });
-  ++gDirectoryReads;
+  tree_bytes::LearnedDirectory learned;
+  const bool known =
+      gLearnedSource && gLearnedSource(hostPath, learned) && unchanged(learned.self, snapshot->self);
+  if (known) {
+    names.swap(learned.names);
+    found.reserve(learned.entries.size());
+    for (uint32_t i = 0; i < learned.entries.size(); ++i) {
+      const tree_bytes::LearnedEntry& e = learned.entries[i];
+      found.push_back({e.nameOffset, e.nameLength, e.type, i});
+    }
+  } else {
+    host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
+      found.push_back({static_cast<uint32_t>(names.size()), static_cast<uint32_t>(length), type, 0});
+      names.insert(names.end(), name, name + length + 1);
+    });
+    ++gDirectoryReads;
+  }
   snapshot->hostPath = hostPath;
   snapshot->drive = drive;
   const Drive* d = driveOf(drive);
@@ -111,6 +133,10 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   auto& entries = snapshot->entries;
   entries.reserve(found.size());
   for (const NameRecord& f : found) entries.push_back({nameOf(f), {}, {}, f.type});
+  if (known) {
+    snapshot->learned.reserve(found.size());
+    for (const NameRecord& f : found) snapshot->learned.push_back(learned.entries[f.learnedAt].status);
+  }
   std::vector<AliasSlot> slots(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) slots[i] = {entries[i].host, &entries[i].alias};
   assignAliases(slots.data(), slots.size());
@@ -123,8 +149,6 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   list.push_back(snapshot.get());
   return snapshot;
 }
-
-bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
 }  // namespace
 
@@ -147,10 +171,7 @@ SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
   if (const Snapshot* kept = keptSnapshot(drive, hostPath)) {
     struct stat st;
     const bool isDirectory = host_directory::statPath(hostPath, st, true) && S_ISDIR(st.st_mode);
-    const struct stat& was = kept->self;
-    if (isDirectory && was.st_dev == st.st_dev && was.st_ino == st.st_ino &&
-        sameTime(was.st_mtim, st.st_mtim) && sameTime(was.st_ctim, st.st_ctim))
-      return v.recent.front();
+    if (isDirectory && unchanged(kept->self, st)) return v.recent.front();
     v.recent.pop_front();
     if (!isDirectory) return nullptr;
   }
@@ -160,6 +181,8 @@ SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
   if (v.recent.size() > kRecentSnapshots) v.recent.pop_back();
   return fresh;
 }
+
+void setLearnedSource(LearnedSource source) { gLearnedSource = source; }
 
 void resetSnapshots() { pool().recent.clear(); }
 

@@ -15,6 +15,8 @@
 #include <unordered_map>
 #include <vector>
 
+#include "platform/tree_bytes.h"
+
 namespace dos::view {
 
 // One entry of a directory as it was read.
@@ -47,6 +49,9 @@ class Snapshot {
   struct stat self {};      // the directory itself, as it was when read
   std::vector<char> names;  // every host name, each ended by a NUL
   std::vector<SnapEntry> entries;
+  // What a count of the subtree learned of each entry, in the order of
+  // entries; empty when the directory was read here.
+  std::vector<tree_bytes::EntryStatus> learned;
   int fd = -1;
 
   ~Snapshot() { releaseFd(this); }
@@ -81,6 +86,12 @@ Snapshot* keptSnapshot(int drive, const std::string& hostPath);
 // A kept snapshot of the directory, unchanged since it was read, or a fresh
 // read; null when the directory cannot be read.
 SnapshotPtr snapshotOf(int drive, const std::string& hostPath);
+
+// Where a read of a directory looks first: a source that hands over what a
+// count learned of it (true), once. The store takes that instead of reading
+// the directory while the directory's status is the one learned.
+using LearnedSource = bool (*)(const std::string& hostPath, tree_bytes::LearnedDirectory& out);
+void setLearnedSource(LearnedSource source);
 
 // Drops every kept snapshot (those still held by a search live on).
 void resetSnapshots();

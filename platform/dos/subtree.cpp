@@ -1,6 +1,8 @@
 // Subtree sizes of DOS directories: the DOS path resolved to its host
 // directory, the bytes counted by tree_bytes, and with keepInner the totals
-// of the directories inside (and beside) it kept until the walk asks.
+// of the directories inside (and beside) it kept until the walk asks, and
+// so is what the count learned of each directory, within a budget, until
+// the walk lists it: the listing then reads and examines none of it again.
 #include "platform/dos/subtree.h"
 
 #include <dirent.h>
@@ -20,15 +22,58 @@ namespace dos {
 namespace view {
 namespace {
 
+// The budget of what is kept for the listing of the walk: the directories
+// counted beyond it are read again when they are listed, so that memory
+// stays bounded however large the tree.
+constexpr size_t kLearnedBudget = 64u << 20;
+size_t gLearnedBudget = kLearnedBudget;
+
 // Subtree totals already counted, by host path, until asked for.
 std::unordered_map<std::string, uint64_t>& counted() {
   static auto* totals = new std::unordered_map<std::string, uint64_t>;  // never destroyed
   return *totals;
 }
 
+struct Learned {
+  std::unordered_map<std::string, tree_bytes::LearnedDirectory> byPath;
+  size_t bytes = 0;
+};
+
+Learned& learned() {
+  static auto* kept = new Learned;  // never destroyed
+  return *kept;
+}
+
+// The snapshot store asks here before it reads a directory.
+bool takeLearned(const std::string& hostPath, tree_bytes::LearnedDirectory& out) {
+  Learned& kept = learned();
+  const auto known = kept.byPath.find(hostPath);
+  if (known == kept.byPath.end()) return false;
+  kept.bytes -= known->second.bytes();
+  out = std::move(known->second);
+  kept.byPath.erase(known);
+  return true;
+}
+
+void keepLearned(std::vector<tree_bytes::LearnedDirectory>& directories) {
+  Learned& kept = learned();
+  for (tree_bytes::LearnedDirectory& d : directories) {
+    kept.bytes += d.bytes();
+    std::string path = d.hostPath;
+    kept.byPath.insert_or_assign(std::move(path), std::move(d));
+  }
+  setLearnedSource(takeLearned);
+}
+
 }  // namespace
 
-void resetSubtreeSizes() { counted().clear(); }
+void setLearnedBudget(size_t bytes) { gLearnedBudget = bytes; }
+
+void resetSubtreeSizes() {
+  counted().clear();
+  learned().byPath.clear();
+  learned().bytes = 0;
+}
 
 }  // namespace view
 
@@ -59,13 +104,20 @@ bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
     if (sibling != host && !kept.count(sibling)) roots.push_back(std::move(sibling));
   }
   total = 0;
-  std::vector<tree_bytes::Total> totals = tree_bytes::subtreeTotals(roots, keepInner);
+  // Only the walk of /S lists the directories counted; without it nothing
+  // is learned.
+  std::vector<tree_bytes::LearnedDirectory> learnedNow;
+  const size_t used = view::learned().bytes;
+  const size_t room = view::gLearnedBudget > used ? view::gLearnedBudget - used : 0;
+  std::vector<tree_bytes::Total> totals =
+      tree_bytes::subtreeTotals(roots, keepInner, keepInner ? room : 0, learnedNow);
   // Out of descriptors: the view gives up its own and the count is made
   // once more; a directory still unread then is recorded.
   int hostError = 0;
   if (tree_bytes::takeResourceFailure(hostError)) {
     view::releaseAllFds();
-    totals = tree_bytes::subtreeTotals(roots, keepInner);
+    learnedNow.clear();
+    totals = tree_bytes::subtreeTotals(roots, keepInner, keepInner ? room : 0, learnedNow);
     if (tree_bytes::takeResourceFailure(hostError)) view::noteResourceFailure(hostError);
   }
   for (tree_bytes::Total& t : totals) {
@@ -74,6 +126,7 @@ bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
     else
       kept[std::move(t.hostPath)] = t.bytes;
   }
+  view::keepLearned(learnedNow);
   return true;
 }
 
