@@ -72,6 +72,12 @@ TEST(DosWildcards, LongNameMatching) {
       {"*.tar.gz", "x.tar.gz", true},
       {"x", "xy", false},
       {"", "x", false},
+      // A host name may hold '*': the pattern's '*' still matches anything.
+      {"*", "*.*.", true},
+      {"*b", "*ab", true},
+      {"*.TXT", "*A.TXT", true},
+      {"a*", "a*", true},
+      {"x*", "*x", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(std::string(c.pattern) + " / " + c.name);

@@ -29,15 +29,17 @@ void toFcb(std::string_view name, char out[11]) {
   fill(ext, out + 8, 3);
 }
 
+// '*' is tested first: a host name may hold a '*' itself, and the pattern's
+// '*' stays a wildcard where it meets one.
 bool globMatch(std::string_view p, std::string_view s) {
   size_t pi = 0, si = 0, starP = std::string_view::npos, starS = 0;
   while (si < s.size()) {
-    if (pi < p.size() && (p[pi] == '?' || ascii::upper(p[pi]) == ascii::upper(s[si]))) {
-      ++pi;
-      ++si;
-    } else if (pi < p.size() && p[pi] == '*') {
+    if (pi < p.size() && p[pi] == '*') {
       starP = pi++;
       starS = si;
+    } else if (pi < p.size() && (p[pi] == '?' || ascii::upper(p[pi]) == ascii::upper(s[si]))) {
+      ++pi;
+      ++si;
     } else if (starP != std::string_view::npos) {
       pi = starP + 1;
       si = ++starS;

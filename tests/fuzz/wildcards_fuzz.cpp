@@ -170,13 +170,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string classic = classicName(shortName);
   check(dos::view::matchesClassic(pattern, classic), referenceClassic(pattern, classic), "classic match",
         pattern, classic);
-  // Known fault (findings/long-match-star-in-name): the long-name matcher
-  // takes a '*' of the pattern for a plain character where the name holds
-  // a '*' at that place, so "*" does not match "*.TXT".
-  const bool knownFault = pattern.find('*') != std::string::npos && longName.find('*') != std::string::npos;
-  if (!knownFault || fuzz_support::checkKnownFaults())
-    check(dos::view::matchesLong(pattern, longName), referenceLong(pattern, longName), "long-name match",
-          pattern, longName);
+  check(dos::view::matchesLong(pattern, longName), referenceLong(pattern, longName), "long-name match",
+        pattern, longName);
   check(wildcardMatch(pattern.c_str(), longName.c_str()), glob(pattern, longName, false), "lister's match",
         pattern, longName);
 
