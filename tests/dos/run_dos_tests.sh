@@ -59,7 +59,8 @@ names=()
   done < "$here/cases.txt"
   echo "exit"
 } > "$work/autoexec.conf"
-cat > "$work/dosbox.conf" <<CONF
+run_dosbox() {  # xms=true|false, autoexec file
+  cat > "$work/dosbox.conf" <<CONF
 [sdl]
 output=surface
 [dosbox]
@@ -69,15 +70,30 @@ memsize=32
 core=normal
 cycles=max
 [dos]
-xms=true
+xms=$1
 ems=false
 umb=false
 [mixer]
 nosound=true
 CONF
-cat "$work/autoexec.conf" >> "$work/dosbox.conf"
-SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 170 \
-  dosbox -conf "$work/dosbox.conf" -noconsole -exit > "$work/dosbox.log" 2>&1 || true
+  cat "$2" >> "$work/dosbox.conf"
+  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 170 \
+    dosbox -conf "$work/dosbox.conf" -noconsole -exit >> "$work/dosbox.log" 2>&1 || true
+}
+run_dosbox true "$work/autoexec.conf"
+
+# Without extended memory the heap is the rest of the data segment: the
+# 10,000 entries do not fit, and the run ends with the out-of-memory report
+# and errorlevel 1.
+cat > "$work/nomemory.conf" <<AUTO
+[autoexec]
+mount c "$fixture"
+mount d "$tools"
+D:\QVEL.EXE C:\BIG /R > D:\OUT\NOXMS.TXT
+if errorlevel 1 echo 1 > D:\OUT\NOXMS.EL
+exit
+AUTO
+run_dosbox false "$work/nomemory.conf"
 
 normalise() {
   tr -d '\r' | grep -v -e '\*\*\* Output generated on' -e ' free out of ' || true
@@ -110,6 +126,12 @@ while read -r name level args; do
     echo "ok   $name ($(wc -l < "$dos_out") lines, errorlevel $dos_level)"
   fi
 done < "$here/cases.txt"
+if grep -q 'OUT OF MEMORY' "$tools/OUT/NOXMS.TXT" 2>/dev/null && grep -q 1 "$tools/OUT/NOXMS.EL"; then
+  echo "ok   noxms (out of memory without XMS, errorlevel 1)"
+else
+  echo "FAIL noxms: no out-of-memory report with errorlevel 1 without XMS"
+  failed=1
+fi
 if [[ $failed != 0 ]]; then
   grep -v ALSA "$work/dosbox.log" | tail -20
   exit 1
