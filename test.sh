@@ -11,3 +11,8 @@ build=${BUILD_DIR:-build}
 cmake -S . -B "$build" ${QVEL_CMAKE_FLAGS:-} >/dev/null
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$(nproc)" < /dev/null
+if command -v dosbox > /dev/null; then
+  echo "dosbox found: QVEL.EXE was built and compared under DOSBox (ctest label dos)"
+else
+  echo "dosbox not installed: the DOS tests (ctest label dos) were not run"
+fi

@@ -1,0 +1,57 @@
+# The DOS build of the same sources: QVEL.EXE and QVELCUST.EXE, small-model
+# MZ executables made by clang -m16 and lld, over the runtime of
+# dos/runtime/ and the DOS platform of platform/msdos/. Included by the top
+# CMakeLists.txt when QVEL_TARGET is dos (see cmake/dos-i386.cmake).
+enable_language(ASM)
+
+if(NOT QVEL_DOS_LINKER)
+  find_program(QVEL_DOS_LINKER NAMES ld.lld-14 ld.lld REQUIRED)
+endif()
+
+# The C++ library's headers serve as they are (containers, algorithms,
+# string_view); the C library is declared by the host's headers for i386
+# and implemented by dos/runtime/.
+execute_process(COMMAND ${CMAKE_CXX_COMPILER} -print-resource-dir OUTPUT_VARIABLE QVEL_CLANG_RESOURCE
+  OUTPUT_STRIP_TRAILING_WHITESPACE)
+file(GLOB QVEL_LIBSTDCXX_DIRS LIST_DIRECTORIES true /usr/include/c++/*)
+list(SORT QVEL_LIBSTDCXX_DIRS COMPARE NATURAL ORDER DESCENDING)
+list(GET QVEL_LIBSTDCXX_DIRS 0 QVEL_LIBSTDCXX)
+get_filename_component(QVEL_LIBSTDCXX_VERSION ${QVEL_LIBSTDCXX} NAME)
+set(QVEL_DOS_INCLUDES)
+foreach(dir ${CMAKE_SOURCE_DIR}/dos/runtime/include ${QVEL_LIBSTDCXX}
+    /usr/include/x86_64-linux-gnu/c++/${QVEL_LIBSTDCXX_VERSION} ${QVEL_CLANG_RESOURCE}/include
+    /usr/include/x86_64-linux-gnu /usr/include)
+  list(APPEND QVEL_DOS_INCLUDES "SHELL:-isystem ${dir}")
+endforeach()
+set(QVEL_DOS_FLAGS -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
+  -fno-pic -fno-stack-protector -fno-asynchronous-unwind-tables -fno-unwind-tables
+  -ffunction-sections -fdata-sections -Os -nostdinc ${QVEL_DOS_INCLUDES})
+add_compile_options(${QVEL_DOS_FLAGS})
+include_directories(${CMAKE_SOURCE_DIR})
+set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "")
+set(CMAKE_C_FLAGS_RELWITHDEBINFO "")
+set(CMAKE_ASM_FLAGS_RELWITHDEBINFO "")
+
+# lld lays out the MZ image (header included) from the script, with code
+# and data both from offset 0 and apart in the file; the image is the ELF's
+# load addresses, copied out by objcopy.
+set(QVEL_DOS_SCRIPT ${CMAKE_SOURCE_DIR}/dos/runtime/mz.ld)
+find_program(QVEL_DOS_OBJCOPY NAMES llvm-objcopy-14 llvm-objcopy objcopy REQUIRED)
+set(CMAKE_CXX_LINK_EXECUTABLE
+  "${QVEL_DOS_LINKER} -T ${QVEL_DOS_SCRIPT} --gc-sections --no-check-sections -Map <TARGET>.map <OBJECTS> <LINK_LIBRARIES> -o <TARGET>.elf"
+  "${QVEL_DOS_OBJCOPY} -O binary <TARGET>.elf <TARGET>")
+
+file(GLOB QVEL_DOS_RUNTIME_SOURCES CONFIGURE_DEPENDS dos/runtime/*.cpp dos/runtime/*.S)
+add_library(qvel_dos_runtime OBJECT ${QVEL_DOS_RUNTIME_SOURCES})
+# The string functions must not be turned back into calls of themselves.
+set_source_files_properties(dos/runtime/string.cpp PROPERTIES COMPILE_OPTIONS -fno-builtin)
+
+add_library(qvel_dos_platform OBJECT platform/cp437.cpp platform/msdos/services.cpp
+  platform/msdos/console.cpp platform/msdos/clock.cpp platform/msdos/environment.cpp)
+
+file(GLOB QVEL_LISTER_SOURCES CONFIGURE_DEPENDS
+  lister/options/*.cpp lister/files/*.cpp lister/select/*.cpp
+  lister/output/*.cpp lister/batch/*.cpp)
+add_executable(qvel_exe ${QVEL_LISTER_SOURCES} shared/display_settings.cpp
+  $<TARGET_OBJECTS:qvel_dos_platform> $<TARGET_OBJECTS:qvel_dos_runtime>)
+set_target_properties(qvel_exe PROPERTIES OUTPUT_NAME QVEL SUFFIX .EXE LINK_DEPENDS ${QVEL_DOS_SCRIPT})

@@ -1,0 +1,339 @@
+// The printf and scanf subset of the DOS build: snprintf and vsnprintf with
+// the flags '-' and '0', width and precision (also '*'), the lengths hh, h,
+// l, ll and z, and the conversions d i u x X c s f %; sscanf with widths
+// and d i u s c. %f prints the exact decimal value of the double, rounded
+// half to even at the last digit, as the C library of the Linux build does.
+#include <stdarg.h>
+#include <stddef.h>
+#include <stdint.h>
+#include <string.h>
+
+namespace {
+
+class Sink {
+ public:
+  Sink(char* out, size_t size) : out_(out), size_(size) {}
+  void put(char c) {
+    if (written_ + 1 < size_) out_[written_] = c;
+    ++written_;
+  }
+  void put(const char* s, size_t n) {
+    for (size_t i = 0; i < n; ++i) put(s[i]);
+  }
+  int finish() {
+    if (size_ > 0) out_[written_ < size_ ? written_ : size_ - 1] = 0;
+    return static_cast<int>(written_);
+  }
+
+ private:
+  char* out_;
+  size_t size_;
+  size_t written_ = 0;
+};
+
+struct Spec {
+  bool left = false;
+  bool zero = false;
+  int width = 0;
+  int precision = -1;
+};
+
+void pad(Sink& sink, int count, char c) {
+  while (count-- > 0) sink.put(c);
+}
+
+// Digits of value in base (10 or 16), at least minDigits of them; written
+// backwards into the end of buffer, answered as the first digit.
+char* digitsOf(uint64_t value, unsigned base, bool upper, int minDigits, char* end) {
+  const char* set = upper ? "0123456789ABCDEF" : "0123456789abcdef";
+  char* p = end;
+  while (value != 0 || minDigits > 0) {
+    *--p = set[value % base];
+    value /= base;
+    --minDigits;
+  }
+  return p;
+}
+
+void putNumber(Sink& sink, const Spec& spec, bool negative, const char* digits, size_t length) {
+  const int signWidth = negative ? 1 : 0;
+  const int fill = spec.width - static_cast<int>(length) - signWidth;
+  if (!spec.left && !(spec.zero && spec.precision < 0)) pad(sink, fill, ' ');
+  if (negative) sink.put('-');
+  if (!spec.left && spec.zero && spec.precision < 0) pad(sink, fill, '0');
+  sink.put(digits, length);
+  if (spec.left) pad(sink, fill, ' ');
+}
+
+void putInteger(Sink& sink, const Spec& spec, uint64_t value, bool negative, unsigned base, bool upper) {
+  char buffer[24];
+  char* end = buffer + sizeof buffer;
+  const int minDigits = spec.precision < 0 ? 1 : spec.precision;
+  const char* first = digitsOf(value, base, upper, minDigits, end);
+  putNumber(sink, spec, negative, first, static_cast<size_t>(end - first));
+}
+
+// The double's exact value times 10^precision, rounded half to even: the
+// double is m * 2^e, so the product m * 10^precision (at most 83 bits, kept
+// in three words) is shifted right by -e, and the bits shifted out decide
+// the rounding.
+struct Wide {
+  uint32_t w[3];
+  bool bit(int i) const { return i >= 0 && i < 96 && (w[i / 32] >> (i % 32) & 1); }
+  bool anyBelow(int i) const {
+    for (int b = 0; b < i && b < 96; ++b)
+      if (bit(b)) return true;
+    return false;
+  }
+  uint64_t shiftedRight(int s) const {
+    uint64_t v = 0;
+    for (int b = 63; b >= 0; --b) v = v << 1 | (bit(b + s) ? 1 : 0);
+    return v;
+  }
+};
+
+void putFixed(Sink& sink, const Spec& spec, double value) {
+  uint64_t bits;
+  memcpy(&bits, &value, sizeof bits);
+  const bool negative = bits >> 63;
+  const int exponentField = static_cast<int>(bits >> 52 & 0x7FF);
+  uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
+  const int precision = spec.precision < 0 ? 6 : (spec.precision > 9 ? 9 : spec.precision);
+  uint32_t scale = 1;
+  for (int i = 0; i < precision; ++i) scale *= 10;
+  int exponent = -1074;
+  if (exponentField != 0) {
+    mantissa |= uint64_t{1} << 52;
+    exponent = exponentField - 1075;
+  }
+  uint64_t scaled = 0;
+  if (exponentField != 0x7FF) {
+    const uint64_t low = (mantissa & 0xFFFFFFFF) * scale;
+    const uint64_t high = (mantissa >> 32) * scale + (low >> 32);
+    const Wide x{
+        {static_cast<uint32_t>(low), static_cast<uint32_t>(high), static_cast<uint32_t>(high >> 32)}};
+    if (exponent >= 0) {
+      // Integers of 2^53 and more: beyond the figures this subset prints.
+      scaled = exponent < 11 ? x.shiftedRight(0) << exponent : ~uint64_t{0};
+    } else {
+      const int shift = -exponent;
+      scaled = x.shiftedRight(shift);
+      if (x.bit(shift - 1) && (x.anyBelow(shift - 1) || (scaled & 1))) ++scaled;
+    }
+  }
+  char buffer[32];
+  char* end = buffer + sizeof buffer;
+  char* p = digitsOf(scaled % scale, 10, false, precision, end);
+  if (precision > 0) *--p = '.';
+  p = digitsOf(scaled / scale, 10, false, 1, p);
+  putNumber(sink, spec, negative, p, static_cast<size_t>(end - p));
+}
+
+int formatInto(Sink& sink, const char* format, va_list args) {
+  for (const char* f = format; *f; ++f) {
+    if (*f != '%') {
+      sink.put(*f);
+      continue;
+    }
+    ++f;
+    Spec spec;
+    for (;; ++f) {
+      if (*f == '-')
+        spec.left = true;
+      else if (*f == '0')
+        spec.zero = true;
+      else if (*f != '+' && *f != ' ' && *f != '#')
+        break;
+    }
+    if (*f == '*') {
+      spec.width = va_arg(args, int);
+      if (spec.width < 0) spec.left = true, spec.width = -spec.width;
+      ++f;
+    } else {
+      while (*f >= '0' && *f <= '9') spec.width = spec.width * 10 + (*f++ - '0');
+    }
+    if (*f == '.') {
+      ++f;
+      spec.precision = 0;
+      if (*f == '*') {
+        spec.precision = va_arg(args, int);
+        ++f;
+      } else {
+        while (*f >= '0' && *f <= '9') spec.precision = spec.precision * 10 + (*f++ - '0');
+      }
+    }
+    int longs = 0;
+    while (*f == 'l' || *f == 'h' || *f == 'z') {
+      if (*f == 'l') ++longs;
+      ++f;
+    }
+    switch (*f) {
+      case 'd':
+      case 'i': {
+        const int64_t v = longs >= 2   ? va_arg(args, long long)
+                          : longs == 1 ? va_arg(args, long)
+                                       : va_arg(args, int);
+        putInteger(sink, spec, v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v), v < 0, 10,
+                   false);
+        break;
+      }
+      case 'u':
+      case 'x':
+      case 'X': {
+        const uint64_t v = longs >= 2   ? va_arg(args, unsigned long long)
+                           : longs == 1 ? va_arg(args, unsigned long)
+                                        : va_arg(args, unsigned);
+        putInteger(sink, spec, v, false, *f == 'u' ? 10 : 16, *f == 'X');
+        break;
+      }
+      case 'c': {
+        const char c = static_cast<char>(va_arg(args, int));
+        Spec text = spec;
+        text.zero = false;
+        putNumber(sink, text, false, &c, 1);
+        break;
+      }
+      case 's': {
+        const char* s = va_arg(args, const char*);
+        if (!s) s = "(null)";
+        const size_t n = spec.precision >= 0 ? strnlen(s, static_cast<size_t>(spec.precision)) : strlen(s);
+        Spec text = spec;
+        text.zero = false;
+        putNumber(sink, text, false, s, n);
+        break;
+      }
+      case 'f':
+        putFixed(sink, spec, va_arg(args, double));
+        break;
+      case '%':
+        sink.put('%');
+        break;
+      default:
+        if (!*f) return sink.finish();
+        sink.put(*f);
+    }
+  }
+  return sink.finish();
+}
+
+bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
+
+int scanFrom(const char* input, const char* format, va_list args) {
+  const char* in = input;
+  int assigned = 0;
+  for (const char* f = format; *f; ++f) {
+    if (isSpace(*f)) {
+      while (isSpace(*in)) ++in;
+      continue;
+    }
+    if (*f != '%') {
+      if (*in != *f) break;
+      ++in;
+      continue;
+    }
+    ++f;
+    int width = 0;
+    while (*f >= '0' && *f <= '9') width = width * 10 + (*f++ - '0');
+    int longs = 0;
+    while (*f == 'l' || *f == 'h') {
+      if (*f == 'l') ++longs;
+      ++f;
+    }
+    if (*f == '%') {
+      while (isSpace(*in)) ++in;
+      if (*in != '%') break;
+      ++in;
+      continue;
+    }
+    if (*f != 'c') {
+      while (isSpace(*in)) ++in;
+    }
+    if (!*in) return assigned == 0 ? -1 : assigned;
+    const size_t limit = width > 0 ? static_cast<size_t>(width) : ~size_t{0};
+    if (*f == 'c') {
+      const size_t n = width > 0 ? limit : 1;
+      char* out = va_arg(args, char*);
+      for (size_t i = 0; i < n; ++i) {
+        if (!*in) return assigned == 0 ? -1 : assigned;
+        out[i] = *in++;
+      }
+      ++assigned;
+    } else if (*f == 's') {
+      char* out = va_arg(args, char*);
+      size_t n = 0;
+      while (*in && !isSpace(*in) && n < limit) out[n++] = *in++;
+      out[n] = 0;
+      ++assigned;
+    } else if (*f == 'd' || *f == 'i' || *f == 'u') {
+      size_t used = 0;
+      bool negative = false;
+      if ((*in == '-' || *in == '+') && used < limit) {
+        negative = *in == '-';
+        ++in;
+        ++used;
+      }
+      uint64_t value = 0;
+      bool any = false, overflow = false;
+      while (*in >= '0' && *in <= '9' && used < limit) {
+        const unsigned digit = static_cast<unsigned>(*in - '0');
+        if (value > (~uint64_t{0} - digit) / 10) overflow = true;
+        value = value * 10 + digit;
+        any = true;
+        ++in;
+        ++used;
+      }
+      if (!any) break;
+      if (overflow) value = ~uint64_t{0};
+      if (negative) value = 0 - value;
+      void* out = va_arg(args, void*);
+      if (longs >= 2)
+        memcpy(out, &value, 8);
+      else {
+        const uint32_t v32 = static_cast<uint32_t>(value);
+        memcpy(out, &v32, 4);
+      }
+      ++assigned;
+    } else {
+      break;
+    }
+  }
+  return assigned;
+}
+
+}  // namespace
+
+extern "C" {
+
+int vsnprintf(char* out, size_t size, const char* format, va_list args) {
+  Sink sink(out, size);
+  return formatInto(sink, format, args);
+}
+
+int snprintf(char* out, size_t size, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int n = vsnprintf(out, size, format, args);
+  va_end(args);
+  return n;
+}
+
+int vsscanf(const char* input, const char* format, va_list args) { return scanFrom(input, format, args); }
+
+int sscanf(const char* input, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int n = scanFrom(input, format, args);
+  va_end(args);
+  return n;
+}
+
+// The name that the C library's headers give sscanf in C99 mode.
+int __isoc99_sscanf(const char* input, const char* format, ...) {
+  va_list args;
+  va_start(args, format);
+  const int n = scanFrom(input, format, args);
+  va_end(args);
+  return n;
+}
+
+}  // extern "C"

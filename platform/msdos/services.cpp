@@ -1,0 +1,375 @@
+// The DOS file services of dos_services.h under DOS itself: INT 21h, with
+// every name and record passed through buffers of the data segment's first
+// 64 KB (the heap may lie in extended memory, out of DOS's reach). The
+// long-name services (71xxh) are used where the drive offers them and the
+// classic ones otherwise.
+#include <string.h>
+
+#include "dos/runtime/dos_calls.h"
+#include "platform/dos_services.h"
+
+namespace dos {
+namespace {
+
+using dos_calls::near;
+
+// What a DOS call reads and writes: names, the find records, file data.
+char lowPath[264];
+char lowPath2[264];
+uint8_t lowRecord[kLongFindRecordSize];
+uint8_t lowTransferArea[kFindRecordSize];
+bool transferAreaSet = false;
+uint8_t* callerRecord = nullptr;
+
+bool toLow(const char* text, char* low, size_t size) {
+  const size_t n = strlen(text);
+  if (n >= size) return false;
+  memcpy(low, text, n + 1);
+  return true;
+}
+
+// A long-name call that DOS without those services answers with AX=7100h.
+bool longCallWorked(const DosRegisters& r) { return !r.carry() && r.ax() != 0x7100; }
+
+void useLowTransferArea() {
+  if (transferAreaSet) return;
+  DosRegisters r;
+  r.eax = 0x1A00;
+  r.edx = near(lowTransferArea);
+  dos_int21(&r);
+  transferAreaSet = true;
+}
+
+// One classic find step over `record`: its search state goes to DOS and
+// the found entry comes back into it.
+bool classicFind(bool first, const char* spec, uint8_t mask, uint8_t* record) {
+  useLowTransferArea();
+  DosRegisters r;
+  if (first) {
+    if (!toLow(spec, lowPath, sizeof lowPath)) return false;
+    r.eax = 0x4E00;
+    r.ecx = mask;
+    r.edx = near(lowPath);
+  } else {
+    memcpy(lowTransferArea, record, kFindRecordSize);
+    r.eax = 0x4F00;
+  }
+  dos_int21(&r);
+  if (r.carry()) return false;
+  memcpy(record, lowTransferArea, kFindRecordSize);
+  // A directory's size is 0 on DOS; DOSBox passes the host's on.
+  if (record[kFindAttributeOffset] & kAttrDirectory) put32(record + kFindSizeOffset, 0);
+  return true;
+}
+
+// The open batch files, for isOpenFile: the handle and the canonical name.
+struct OpenFile {
+  int handle;
+  char name[128];
+};
+OpenFile openFiles[4];
+
+bool canonicalName(const char* path, char* out) {
+  if (!toLow(path, lowPath2, sizeof lowPath2)) return false;
+  DosRegisters r;
+  r.eax = 0x6000;
+  r.esi = near(lowPath2);
+  r.edi = near(lowPath);
+  r.es = dos_data_segment;
+  dos_int21(&r);
+  if (r.carry()) return false;
+  memcpy(out, lowPath, 128);
+  out[127] = 0;
+  return true;
+}
+
+}  // namespace
+
+void setDiskTransferArea(uint8_t* record) { callerRecord = record; }
+
+bool findFirst(const char* searchSpec, uint8_t attributeMask) {
+  return callerRecord && classicFind(true, searchSpec, attributeMask, callerRecord);
+}
+
+bool findNext() { return callerRecord && classicFind(false, nullptr, 0, callerRecord); }
+
+// DOS keeps no 64-bit sizes and no links.
+bool lastFoundExtras(const uint8_t*, FoundExtras& extras) {
+  extras = {0, false};
+  return false;
+}
+
+bool getVolumeInformation(const char* rootName, uint16_t& fileSystemFlags) {
+  if (!rootName || !rootName[0] || rootName[1] != ':') return false;
+  const char root[4] = {rootName[0], ':', '\\', 0};
+  memcpy(lowPath, root, sizeof root);
+  DosRegisters r;
+  r.eax = 0x71A0;
+  r.edx = near(lowPath);
+  r.edi = near(lowPath2);
+  r.es = dos_data_segment;
+  r.ecx = 32;
+  dos_int21(&r);
+  if (!longCallWorked(r)) return false;
+  fileSystemFlags = r.bx();
+  return true;
+}
+
+bool longFindFirst(const char* searchSpec, uint8_t allowedAttributes, uint8_t requiredAttributes,
+                   uint8_t* record, uint16_t& handle) {
+  if (!toLow(searchSpec, lowPath, sizeof lowPath)) return false;
+  DosRegisters r;
+  r.eax = 0x714E;
+  r.ecx = uint32_t{requiredAttributes} << 8 | allowedAttributes;
+  r.edx = near(lowPath);
+  r.edi = near(lowRecord);
+  r.es = dos_data_segment;
+  r.esi = 1;  // times as DOS date and time
+  dos_int21(&r);
+  if (!longCallWorked(r)) return false;
+  handle = r.ax();
+  memcpy(record, lowRecord, kLongFindRecordSize);
+  return true;
+}
+
+bool longFindNext(uint16_t handle, uint8_t* record) {
+  DosRegisters r;
+  r.eax = 0x714F;
+  r.ebx = handle;
+  r.edi = near(lowRecord);
+  r.es = dos_data_segment;
+  r.esi = 1;
+  dos_int21(&r);
+  if (!longCallWorked(r)) return false;
+  memcpy(record, lowRecord, kLongFindRecordSize);
+  return true;
+}
+
+bool longFindClose(uint16_t handle) {
+  DosRegisters r;
+  r.eax = 0x71A1;
+  r.ebx = handle;
+  dos_int21(&r);
+  return longCallWorked(r);
+}
+
+bool getDiskFreeSpace(int driveNumber, DiskSpace& space) {
+  // FAT32 (7303h) gives figures past 2 GB; 36h is there on every DOS.
+  const char root[4] = {static_cast<char>('A' + driveNumber - 1), ':', '\\', 0};
+  memcpy(lowPath, root, sizeof root);
+  memset(lowRecord, 0, 48);
+  DosRegisters r;
+  r.eax = 0x7303;
+  r.edx = near(lowPath);
+  r.edi = near(lowRecord);
+  r.es = dos_data_segment;
+  r.ecx = 44;
+  dos_int21(&r);
+  if (!r.carry() && r.ax() != 0x7300 && get16(lowRecord + 2) == 0) {
+    const uint64_t cluster = uint64_t{get32(lowRecord + 4)} * get32(lowRecord + 8);
+    space.freeBytes = cluster * get32(lowRecord + 12);
+    space.totalBytes = cluster * get32(lowRecord + 16);
+    return true;
+  }
+  r = DosRegisters();
+  r.eax = 0x3600;
+  r.edx = static_cast<uint32_t>(driveNumber);
+  dos_int21(&r);
+  if (r.ax() == 0xFFFF) return false;
+  const uint64_t cluster = uint64_t{r.ax()} * r.cx();
+  space.freeBytes = cluster * r.bx();
+  space.totalBytes = cluster * r.dx();
+  return true;
+}
+
+int currentDrive() { return dos_calls::int21(0x1900).al() + 1; }
+
+bool currentDirectory(int driveNumber, char* out, size_t outSize) {
+  if (!out || outSize < 2) return false;
+  DosRegisters r;
+  r.eax = 0x7147;
+  r.edx = static_cast<uint32_t>(driveNumber);
+  r.esi = near(lowPath);
+  dos_int21(&r);
+  if (!longCallWorked(r)) {
+    r = DosRegisters();
+    r.eax = 0x4700;
+    r.edx = static_cast<uint32_t>(driveNumber);
+    r.esi = near(lowPath);
+    dos_int21(&r);
+    if (r.carry()) return false;
+  }
+  const size_t n = strlen(lowPath);
+  if (n + 2 > outSize) return false;
+  out[0] = '\\';
+  memcpy(out + 1, lowPath, n + 1);
+  return true;
+}
+
+// The absolute form is built here rather than by TRUENAME (60h), which
+// upper-cases the path and resolves SUBST and network names: the path keeps
+// the case it was typed in, as the listing headings show it.
+bool fullPath(const char* path, char* out, size_t outSize) {
+  if (!out || outSize == 0 || !path) return false;
+  int drive;
+  const char* rest = path;
+  if (path[0] && path[1] == ':') {
+    const char letter = static_cast<char>(path[0] & ~0x20);
+    if (letter < 'A' || letter > 'Z') return false;
+    drive = letter - 'A' + 1;
+    rest += 2;
+  } else {
+    drive = currentDrive();
+  }
+  char text[264];
+  size_t used = 0;
+  text[used++] = static_cast<char>('A' + drive - 1);
+  text[used++] = ':';
+  const bool absolute = rest[0] == '\\' || rest[0] == '/';
+  char current[264];
+  if (!absolute && currentDirectory(drive, current, sizeof current) && current[1]) {
+    const size_t n = strlen(current);
+    memcpy(text + used, current, n);
+    used += n;
+  }
+  // Components are appended after a backslash each; "." is dropped, ".."
+  // takes the last one back (never past the root).
+  const size_t rootEnd = 2;
+  const size_t restLength = strlen(rest);
+  const bool trailing = restLength > 0 && (rest[restLength - 1] == '\\' || rest[restLength - 1] == '/');
+  bool any = used > rootEnd;
+  for (const char* p = rest; *p;) {
+    while (*p == '\\' || *p == '/') ++p;
+    if (!*p) break;
+    const char* end = p;
+    while (*end && *end != '\\' && *end != '/') ++end;
+    const size_t n = static_cast<size_t>(end - p);
+    if (n == 1 && p[0] == '.') {
+    } else if (n == 2 && p[0] == '.' && p[1] == '.') {
+      while (used > rootEnd && text[used - 1] != '\\') --used;
+      if (used > rootEnd) --used;
+    } else {
+      if (used + 1 + n >= sizeof text) return false;
+      text[used++] = '\\';
+      memcpy(text + used, p, n);
+      used += n;
+    }
+    p = end;
+  }
+  any = used > rootEnd;
+  if (!any) text[used++] = '\\';
+  if (trailing && any) text[used++] = '\\';
+  text[used] = 0;
+  if (used < outSize) {
+    memcpy(out, text, used + 1);
+    return true;
+  }
+  // Too long: the same path in 8.3 names (7160h, CL=1), where DOS has them.
+  memcpy(lowPath2, text, used + 1);
+  DosRegisters r;
+  r.eax = 0x7160;
+  r.ecx = 0x8001;
+  r.esi = near(lowPath2);
+  r.edi = near(lowPath);
+  r.es = dos_data_segment;
+  dos_int21(&r);
+  if (!longCallWorked(r) || strlen(lowPath) >= outSize) return false;
+  memcpy(out, lowPath, strlen(lowPath) + 1);
+  return true;
+}
+
+// Every file below the directory, at any depth, hidden and system files
+// too, through the classic search (DOS has no links to avoid). The totals
+// of the inner directories are not kept: each call walks its subtree.
+bool subtreeSize(const char* directoryPath, bool, uint64_t& total) {
+  char spec[160];
+  const size_t n = strlen(directoryPath);
+  if (n + 4 >= sizeof spec) return false;
+  memcpy(spec, directoryPath, n);
+  memcpy(spec + n, "*.*", 4);
+  uint8_t record[kFindRecordSize];
+  total = 0;
+  bool found = classicFind(true, spec, kAttrHidden | kAttrSystem | kAttrDirectory, record);
+  // Every directory but a root holds "." at least: no match names no
+  // directory, or an empty root.
+  if (!found) return n == 3 && directoryPath[1] == ':';
+  for (; found; found = classicFind(false, nullptr, 0, record)) {
+    const char* name = reinterpret_cast<const char*>(record + kFindNameOffset);
+    if (record[kFindAttributeOffset] & kAttrDirectory) {
+      if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
+      const size_t m = strlen(name);
+      if (n + m + 2 >= sizeof spec) continue;
+      memcpy(spec + n, name, m);
+      memcpy(spec + n + m, "\\", 2);
+      uint64_t inner = 0;
+      if (subtreeSize(spec, false, inner)) total += inner;
+    } else if (!(record[kFindAttributeOffset] & kAttrVolume)) {
+      total += get32(record + kFindSizeOffset);
+    }
+  }
+  return true;
+}
+
+int createFile(const char* path) {
+  if (!path || strpbrk(path, "*?")) return -1;
+  if (!toLow(path, lowPath, sizeof lowPath)) return -1;
+  DosRegisters r;
+  r.eax = 0x716C;
+  r.ebx = 0x0001;  // write only
+  r.ecx = 0;
+  r.edx = 0x0012;  // truncate an existing file, create a missing one
+  r.esi = near(lowPath);
+  dos_int21(&r);
+  if (!longCallWorked(r)) {
+    r = DosRegisters();
+    r.eax = 0x3C00;
+    r.edx = near(lowPath);
+    dos_int21(&r);
+    if (r.carry()) return -1;
+  }
+  const int handle = r.ax();
+  for (OpenFile& file : openFiles)
+    if (file.handle == 0) {
+      file.handle = handle;
+      if (!canonicalName(path, file.name)) file.name[0] = 0;
+      break;
+    }
+  return handle;
+}
+
+bool writeFile(int handle, const char* data, size_t size) {
+  static char piece[512];
+  while (size > 0) {
+    const size_t n = size < sizeof piece ? size : sizeof piece;
+    memcpy(piece, data, n);
+    DosRegisters r;
+    r.eax = 0x4000;
+    r.ebx = static_cast<uint32_t>(handle);
+    r.ecx = static_cast<uint32_t>(n);
+    r.edx = near(piece);
+    dos_int21(&r);
+    if (r.carry() || r.ax() != n) return false;
+    data += n;
+    size -= n;
+  }
+  return true;
+}
+
+bool isOpenFile(int handle, const char* path) {
+  char name[128];
+  if (!canonicalName(path, name)) return false;
+  for (const OpenFile& file : openFiles)
+    if (file.handle == handle && file.name[0]) return strcmp(file.name, name) == 0;
+  return false;
+}
+
+void closeFile(int handle) {
+  DosRegisters r;
+  r.eax = 0x3E00;
+  r.ebx = static_cast<uint32_t>(handle);
+  dos_int21(&r);
+  for (OpenFile& file : openFiles)
+    if (file.handle == handle) file.handle = 0;
+}
+
+}  // namespace dos
