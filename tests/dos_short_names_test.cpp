@@ -8,11 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "platform/ascii.h"
+#include "platform/cp437.h"
 #include "platform/dos_services.h"
 #include "platform/dos_view.h"
 #include "tests/dos_view_listing.h"
@@ -71,6 +76,174 @@ TEST(DosAliases, UniqueForManyNamesSharingOneBasis) {
     const std::string tail = "~" + std::to_string(k + 1);
     ASSERT_EQ(aliases[k], std::string("REPORT").substr(0, 8 - tail.size()) + tail + ".DOC") << k;
   }
+}
+
+// The generator as it was before its tails were keyed by the cut prefix:
+// the same rules, a tail counter per full basis name. Slow where many bases
+// share a prefix, and the reference for what the aliases must stay.
+namespace probing_generator {
+
+bool isShortNameChar(char c) {
+  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '~' || c == '{' ||
+         c == '}';
+}
+
+std::string basisChars(std::string_view part, size_t limit) {
+  std::string out;
+  for (const char c : part) {
+    if (out.size() == limit) break;
+    const char u = ascii::upper(c);
+    out.push_back(isShortNameChar(u) ? u : '_');
+  }
+  return out;
+}
+
+std::vector<std::string> assignAliases(const std::vector<std::string>& names) {
+  const size_t n = names.size();
+  std::vector<std::string> aliases(n);
+  std::unordered_set<std::string> taken;
+  bool sorted = true;
+  for (size_t i = 1; i < n && sorted; ++i) sorted = names[i - 1] < names[i];
+  for (size_t i = 0; i < n; ++i) {
+    if (!dos::view::isValidShortName(names[i])) continue;
+    aliases[i] = names[i];
+    if (!sorted || aliases[i].find('~') != std::string::npos) taken.insert(aliases[i]);
+  }
+  const auto isHostName = [&](const std::string& candidate) {
+    return sorted && std::binary_search(names.begin(), names.end(), candidate);
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const std::string& name = names[i];
+    if (!aliases[i].empty() || name.size() > 12 || !ascii::isPrintable(name)) continue;
+    std::string upper = ascii::upperCopy(name);
+    if (!dos::view::isValidShortName(upper) || isHostName(upper) || taken.count(upper)) continue;
+    aliases[i] = upper;
+    taken.insert(upper);
+  }
+  std::unordered_map<std::string, unsigned> nextTail;
+  for (size_t i = 0; i < n; ++i) {
+    if (!aliases[i].empty()) continue;
+    std::string name;
+    const std::string& host = names[i];
+    const std::string converted = ascii::isPrintable(host) ? std::string() : cp437::fromHost(host);
+    for (const char c : converted.empty() ? host : converted)
+      if (c != ' ') name.push_back(c);
+    name.erase(0,
+               name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
+    const size_t first = name.find('.');
+    const size_t last = name.rfind('.');
+    std::string base = basisChars(std::string_view(name).substr(0, first), 8);
+    const std::string ext =
+        last == std::string::npos ? std::string() : basisChars(std::string_view(name).substr(last + 1), 3);
+    if (base.empty()) base = "_";
+    unsigned& tail = nextTail.emplace(base + "." + ext, 1).first->second;
+    for (;; ++tail) {
+      const std::string tailText = "~" + std::to_string(tail);
+      std::string candidate = base.substr(0, 8 - tailText.size()) + tailText;
+      if (!ext.empty()) candidate += "." + ext;
+      if (taken.insert(candidate).second) {
+        aliases[i] = candidate;
+        ++tail;
+        break;
+      }
+    }
+  }
+  return aliases;
+}
+
+}  // namespace probing_generator
+
+// A reproducible stream of numbers for generated name tables.
+struct NameDice {
+  uint32_t state;
+  uint32_t next(uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % below;
+  }
+};
+
+std::vector<std::string> sortedUnique(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+TEST(DosAliases, SameAsTheProbingGenerator) {
+  std::vector<std::vector<std::string>> tables;
+  // Bases that share a cut prefix, past ~9 and past ~99.
+  for (const int count : {9, 10, 11, 99, 100, 101, 1000, 1200}) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+      char text[32];
+      std::snprintf(text, sizeof text, "file-%06d.dat", i);
+      names.push_back(text);
+    }
+    tables.push_back(names);
+  }
+  // Short bases, where the cut prefix is the whole base for several tail
+  // lengths, beside long ones that share it.
+  {
+    std::vector<std::string> names;
+    for (int i = 0; i < 150; ++i) {
+      names.push_back("ab cd " + std::to_string(i));
+      names.push_back("abcd" + std::to_string(i) + " x.txt");
+      names.push_back("abcdefghij" + std::to_string(i) + ".txt");
+      names.push_back("abcdefghij" + std::to_string(i));
+    }
+    tables.push_back(sortedUnique(names));
+  }
+  // Existing names that look generated, in the middle of the tail ranges,
+  // and names that upper-case onto one another.
+  tables.push_back(sortedUnique({"FILE-0~1.DAT", "FILE-0~5.DAT", "FILE-~10.DAT", "FILE-~42.DAT",
+                                 "FILE~100.DAT", "file-000001.dat", "file-000002.dat", "file-001001.dat",
+                                 "README.TXT", "readme.txt", "Readme.txt", "read me.txt", "READ~1.TXT"}));
+  {
+    std::vector<std::string> names;
+    for (int i = 0; i < 120; ++i) names.push_back("file-" + std::to_string(1000 + i * 7) + ".dat");
+    for (const char* taken : {"FILE-1~3.DAT", "FILE-1~9.DAT", "FILE-~11.DAT", "FILE-~15.DAT", "FILE-~99.DAT"})
+      names.push_back(taken);
+    tables.push_back(sortedUnique(names));
+  }
+  // Generated names of a small alphabet: dots, blanks, tildes, bytes above
+  // 7Fh and case twins, so that bases, extensions and tails collide often.
+  NameDice dice{12345};
+  const std::string alphabet = "aAbB~ .-1_\xc3\xa9%";
+  for (int table = 0; table < 20; ++table) {
+    std::vector<std::string> names;
+    const int count = 50 + static_cast<int>(dice.next(800));
+    for (int i = 0; i < count; ++i) {
+      std::string name;
+      const uint32_t length = 1 + dice.next(14);
+      while (name.size() < length) {
+        const uint32_t pick = dice.next(static_cast<uint32_t>(alphabet.size()));
+        name += alphabet[pick];
+        if (static_cast<unsigned char>(alphabet[pick]) == 0xc3) name += '\xa9';
+      }
+      if (name.back() == '\xc3') name += '\xa9';
+      names.push_back(name);
+    }
+    tables.push_back(sortedUnique(names));
+  }
+  for (size_t t = 0; t < tables.size(); ++t) {
+    SCOPED_TRACE("table " + std::to_string(t) + " of " + std::to_string(tables[t].size()) + " names");
+    EXPECT_EQ(dos::view::assignAliases(tables[t]), probing_generator::assignAliases(tables[t]));
+  }
+}
+
+TEST(DosAliases, SameAsTheProbingGeneratorForManyNamesOfOnePrefix) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 20000; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "file-%06d.dat", i);
+    names.push_back(text);
+  }
+  names.push_back("FILE-0~3.DAT");
+  names.push_back("FILE~123.DAT");
+  names = sortedUnique(names);
+  const auto aliases = dos::view::assignAliases(names);
+  const auto expected = probing_generator::assignAliases(names);
+  ASSERT_EQ(aliases.size(), expected.size());
+  for (size_t i = 0; i < aliases.size(); ++i) ASSERT_EQ(aliases[i], expected[i]) << names[i];
 }
 
 TEST(DosAliases, ValidShortNames) {

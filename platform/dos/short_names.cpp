@@ -22,6 +22,7 @@
 #include "platform/dos/short_names.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <unordered_map>
 #include <utility>
 
@@ -125,11 +126,16 @@ void assignAliases(AliasSlot* slots, size_t n) {
     alias = std::move(upper);
     taken.insert(alias);
   }
-  // The next tail to try for each basis name, so that many names sharing one
-  // basis stay linear.
-  NameTable<std::string, unsigned> nextTail;
+  // A candidate is the basis cut to 8 - len("~n") characters, the tail and
+  // the extension, so bases that share that cut prefix share their
+  // candidates: FILE-000 and FILE-001 both try FILE-0~1 .. FILE-0~9, then
+  // FILE-~10 .. FILE-~99. The next tail to try is kept per cut prefix, digit
+  // count and extension, so every probe that fails is one for a name taken
+  // for good, and many names sharing a prefix stay linear.
+  NameTable<std::string, uint64_t> nextTail;
   std::string name;
   std::string key;
+  std::string candidate;
   for (size_t i = 0; i < n; ++i) {
     std::string& alias = aliasAt(i);
     if (!alias.empty()) continue;
@@ -146,27 +152,30 @@ void assignAliases(AliasSlot* slots, size_t n) {
     const std::string ext =
         last == std::string::npos ? std::string() : basisChars(std::string_view(name).substr(last + 1), 3);
     if (base.empty()) base = "_";
-    key = base;
-    key += '.';
-    key += ext;
-    unsigned& tail = nextTail.insert(key, 1);
-    for (;; ++tail) {
-      char tailText[16];
-      size_t tailLength = 0;
-      for (unsigned rest = tail; rest; rest /= 10)
-        tailText[sizeof tailText - 1 - tailLength++] = '0' + rest % 10;
-      tailText[sizeof tailText - 1 - tailLength++] = '~';
-      std::string candidate = base.substr(0, 8 - tailLength);
-      candidate.append(tailText + sizeof tailText - tailLength, tailLength);
-      if (!ext.empty()) {
-        candidate += '.';
-        candidate += ext;
-      }
-      if (!taken.contains(candidate)) {
-        alias = std::move(candidate);
-        taken.insert(alias);
-        ++tail;
-        break;
+    uint64_t rangeStart = 1;
+    for (size_t digits = 1; alias.empty(); ++digits, rangeStart *= 10) {
+      const size_t tailLength = digits + 1;
+      const std::string_view prefix = std::string_view(base).substr(0, tailLength <= 8 ? 8 - tailLength : 8);
+      // No short-name character is 01h, so the key splits one way only.
+      key.assign(prefix);
+      key += '\x01';
+      key += static_cast<char>('0' + digits);
+      key += ext;
+      uint64_t& tail = nextTail.insert(key, rangeStart);
+      for (; tail < rangeStart * 10; ++tail) {
+        candidate.assign(prefix);
+        candidate += '~';
+        candidate += std::to_string(tail);
+        if (!ext.empty()) {
+          candidate += '.';
+          candidate += ext;
+        }
+        if (!taken.contains(candidate)) {
+          alias = candidate;
+          taken.insert(alias);
+          ++tail;
+          break;
+        }
       }
     }
   }
