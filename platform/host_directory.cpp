@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace host_directory {
 namespace {
 
@@ -67,6 +69,20 @@ int openFile(const std::string& path, int flags, mode_t mode) {
   close(parent);
   errno = saved;
   return opened;
+}
+
+void readSortedNames(int fd, SortedNames& out) {
+  out.store.clear();
+  out.names.clear();
+  forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
+    out.names.push_back({static_cast<uint32_t>(out.store.size()), static_cast<uint32_t>(length), type});
+    out.store.insert(out.store.end(), name, name + length + 1);
+  });
+  const char* store = out.store.data();
+  std::sort(
+      out.names.begin(), out.names.end(), [store](const SortedNames::Name& a, const SortedNames::Name& b) {
+        return std::string_view(store + a.offset, a.length) < std::string_view(store + b.offset, b.length);
+      });
 }
 
 }  // namespace host_directory

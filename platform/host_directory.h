@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host_directory {
 
@@ -50,5 +52,24 @@ void forEachName(int fd, Visit visit) {
     }
   }
 }
+
+// The names of a directory, sorted by byte order, in one store: no
+// allocation per name.
+struct SortedNames {
+  struct Name {
+    uint32_t offset;
+    uint32_t length;
+    unsigned char type;  // d_type
+  };
+  std::vector<char> store;  // every name, each ended by a NUL
+  std::vector<Name> names;
+
+  std::string_view at(size_t i) const {
+    return std::string_view(store.data() + names[i].offset, names[i].length);
+  }
+};
+
+// Every name of the open directory fd but "." and "..", sorted.
+void readSortedNames(int fd, SortedNames& out);
 
 }  // namespace host_directory

@@ -91,4 +91,31 @@ TEST_F(DosViewTest, PathComponentsMatchExactlyThenAliasThenIgnoringCase) {
   EXPECT_TRUE(longList("K:\\*.*").empty());
 }
 
+// A component typed as its host name costs a probe, and one given by its
+// alias or in another case only the parent's names: no parent is read as a
+// snapshot, whatever its size.
+TEST_F(DosViewTest, ComponentsResolveWithoutSnapshotsOfTheirParents) {
+  FixtureTree tree;
+  for (int i = 0; i < 300; ++i) tree.file("c/big/file-" + std::to_string(100000 + i) + ".dat");
+  tree.file("c/big/sub/a.txt");
+  tree.file("c/big/Small Dir/b.txt");
+  mapDrives("C=" + tree.path("c"));
+  struct Case {
+    const char* searchSpec;
+    const char* onlyFile;
+  };
+  const Case cases[] = {
+      {"C:\\big\\sub\\*.*", "A.TXT"},
+      {"C:\\BIG\\SMALLD~1\\*.*", "B.TXT"},
+      {"C:\\Big\\small dir\\*.*", "B.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.searchSpec);
+    dos::view::resetSnapshots();
+    const unsigned reads = dos::view::directoryReads();
+    EXPECT_EQ(names(classicList(c.searchSpec)), (std::vector<std::string>{".", "..", c.onlyFile}));
+    EXPECT_EQ(dos::view::directoryReads(), reads + 1);  // the listed directory alone
+  }
+}
+
 }  // namespace

@@ -226,7 +226,15 @@ TEST(DosAliases, SameAsTheProbingGenerator) {
   }
   for (size_t t = 0; t < tables.size(); ++t) {
     SCOPED_TRACE("table " + std::to_string(t) + " of " + std::to_string(tables[t].size()) + " names");
-    EXPECT_EQ(dos::view::assignAliases(tables[t]), probing_generator::assignAliases(tables[t]));
+    const auto aliases = dos::view::assignAliases(tables[t]);
+    EXPECT_EQ(aliases, probing_generator::assignAliases(tables[t]));
+    // The one name that holds an alias is found from the names that could
+    // compete for it alone.
+    const std::vector<std::string_view> names(tables[t].begin(), tables[t].end());
+    for (size_t i = 0; i < aliases.size(); i += 1 + aliases.size() / 200)
+      ASSERT_EQ(dos::view::aliasOwner(names.data(), names.size(), aliases[i]), i) << aliases[i];
+    for (const char* unknown : {"NOSUCH~1.TXT", "FILE-~999.DAT", "Q~Q", "lower"})
+      EXPECT_EQ(dos::view::aliasOwner(names.data(), names.size(), unknown), names.size()) << unknown;
   }
 }
 

@@ -82,6 +82,23 @@ std::string basisChars(std::string_view part, size_t limit) {
   return out;
 }
 
+// The basis name of a host name (upper case, characters invalid in short
+// names replaced, blanks and leading dots dropped, 8 and 3 characters) split
+// into base and extension; scratch is working space.
+void basisOf(std::string_view host, std::string& scratch, std::string& base, std::string& ext) {
+  scratch.clear();
+  const std::string converted = ascii::isPrintable(host) ? std::string() : cp437::fromHost(host);
+  for (const char c : converted.empty() ? host : std::string_view(converted))
+    if (c != ' ') scratch.push_back(c);
+  const size_t start = scratch.find_first_not_of('.');
+  scratch.erase(0, start == std::string::npos ? scratch.size() : start);
+  const size_t first = scratch.find('.');
+  const size_t last = scratch.rfind('.');
+  base = basisChars(std::string_view(scratch).substr(0, first), 8);
+  ext = last == std::string::npos ? std::string() : basisChars(std::string_view(scratch).substr(last + 1), 3);
+  if (base.empty()) base = "_";
+}
+
 }  // namespace
 
 // Only names that can collide
@@ -133,25 +150,13 @@ void assignAliases(AliasSlot* slots, size_t n) {
   // count and extension, so every probe that fails is one for a name taken
   // for good, and many names sharing a prefix stay linear.
   NameTable<std::string, uint64_t> nextTail;
-  std::string name;
+  std::string name, base, ext;
   std::string key;
   std::string candidate;
   for (size_t i = 0; i < n; ++i) {
     std::string& alias = aliasAt(i);
     if (!alias.empty()) continue;
-    name.clear();
-    const std::string_view host = nameAt(i);
-    const std::string converted = ascii::isPrintable(host) ? std::string() : cp437::fromHost(host);
-    for (const char c : converted.empty() ? host : std::string_view(converted))
-      if (c != ' ') name.push_back(c);
-    name.erase(0,
-               name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
-    const size_t first = name.find('.');
-    const size_t last = name.rfind('.');
-    std::string base = basisChars(std::string_view(name).substr(0, first), 8);
-    const std::string ext =
-        last == std::string::npos ? std::string() : basisChars(std::string_view(name).substr(last + 1), 3);
-    if (base.empty()) base = "_";
+    basisOf(nameAt(i), name, base, ext);
     uint64_t rangeStart = 1;
     for (size_t digits = 1; alias.empty(); ++digits, rangeStart *= 10) {
       const size_t tailLength = digits + 1;
@@ -189,6 +194,36 @@ bool isValidShortName(std::string_view name) {
   if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
   return std::all_of(base.begin(), base.end(), isShortNameChar) &&
          std::all_of(ext.begin(), ext.end(), isShortNameChar);
+}
+
+// An alias is competed for only by names whose basis begins with what the
+// alias has before its tail and has its extension: every candidate of such a
+// name that could equal the alias has that prefix, and so has each name
+// whose candidates meet one of theirs at an earlier, longer prefix, and each
+// existing or upper-cased name that could hold one of those candidates. Those
+// names alone, in their order, give the alias to the same name as the whole
+// directory does.
+size_t aliasOwner(const std::string_view* sortedNames, size_t n, std::string_view upperAlias) {
+  if (!isValidShortName(upperAlias)) return n;
+  const size_t dot = upperAlias.find('.');
+  const std::string_view aliasBase = upperAlias.substr(0, dot);
+  const std::string_view aliasExt =
+      dot == std::string_view::npos ? std::string_view() : upperAlias.substr(dot + 1);
+  const size_t tilde = aliasBase.rfind('~');
+  const std::string_view prefix = tilde == std::string_view::npos ? aliasBase : aliasBase.substr(0, tilde);
+  std::vector<size_t> members;
+  std::string scratch, base, ext;
+  for (size_t i = 0; i < n; ++i) {
+    basisOf(sortedNames[i], scratch, base, ext);
+    if (ext == aliasExt && std::string_view(base).substr(0, prefix.size()) == prefix) members.push_back(i);
+  }
+  std::vector<std::string> aliases(members.size());
+  std::vector<AliasSlot> slots(members.size());
+  for (size_t k = 0; k < members.size(); ++k) slots[k] = {sortedNames[members[k]], &aliases[k]};
+  assignAliases(slots.data(), slots.size());
+  for (size_t k = 0; k < members.size(); ++k)
+    if (aliases[k] == upperAlias) return members[k];
+  return n;
 }
 
 std::vector<std::string> assignAliases(const std::vector<std::string>& hostNames) {

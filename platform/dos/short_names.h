@@ -25,6 +25,11 @@ struct AliasSlot {
 // call; the aliases are only written.
 void assignAliases(AliasSlot* slots, size_t n);
 
+// The position of the name whose alias is upperAlias among sortedNames
+// (ascending byte order, the names of one whole directory), or n when no
+// name has it. Only the names that could compete for that alias get one.
+size_t aliasOwner(const std::string_view* sortedNames, size_t n, std::string_view upperAlias);
+
 // The 8.3 alias of each host name of one directory; hostNames in ascending
 // byte order, the result in the same order.
 std::vector<std::string> assignAliases(const std::vector<std::string>& hostNames);

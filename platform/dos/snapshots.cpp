@@ -62,32 +62,21 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   }
   // The names straight from the kernel's records into one store: no DIR
   // stream, so no second descriptor, and no allocation per name.
-  std::vector<char>& names = snapshot->names;
-  struct NameRecord {
-    uint32_t offset;
-    uint32_t length;
-    unsigned char type;
-  };
-  std::vector<NameRecord> found;
-  host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
-    found.push_back({static_cast<uint32_t>(names.size()), static_cast<uint32_t>(length), type});
-    names.insert(names.end(), name, name + length + 1);
-  });
+  host_directory::SortedNames found;
+  host_directory::readSortedNames(fd, found);
   ++gDirectoryReads;
   snapshot->hostPath = hostPath;
   snapshot->drive = drive;
   const Drive* d = driveOf(drive);
   snapshot->isRoot = hostPath == d->root;
   snapshot->dosAttrib = d->dosAttrib;
+  snapshot->names = std::move(found.store);
   // The store is complete, so views into it stay valid from here on.
-  const auto nameOf = [&](const NameRecord& f) {
-    return std::string_view(names.data() + f.offset, f.length);
-  };
-  std::sort(found.begin(), found.end(),
-            [&](const NameRecord& a, const NameRecord& b) { return nameOf(a) < nameOf(b); });
+  const char* store = snapshot->names.data();
   auto& entries = snapshot->entries;
-  entries.reserve(found.size());
-  for (const NameRecord& f : found) entries.push_back({nameOf(f), {}, {}, f.type});
+  entries.reserve(found.names.size());
+  for (const auto& f : found.names)
+    entries.push_back({std::string_view(store + f.offset, f.length), {}, {}, f.type});
   std::vector<AliasSlot> slots(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) slots[i] = {entries[i].host, &entries[i].alias};
   assignAliases(slots.data(), slots.size());
