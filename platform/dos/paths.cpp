@@ -23,6 +23,7 @@
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
+#include "platform/dos/attributes.h"
 #include "platform/dos/drives.h"
 #include "platform/dos/short_names.h"
 #include "platform/dos/snapshots.h"
@@ -259,6 +260,54 @@ bool fullPath(const char* path, char* out, size_t outSize) {
     if (text.size() >= outSize) return false;
   }
   std::memcpy(out, text.c_str(), text.size() + 1);
+  return true;
+}
+
+bool upperCasePath(const char* path, char* out, size_t outSize) {
+  DosPath p;
+  if (!out || outSize == 0 || !view::parseDosPath(path, false, p)) return false;
+  std::string text(1, static_cast<char>('A' + p.drive - 1));
+  text += ":\\";
+  std::string host;
+  bool known = view::resolveDir(p.drive, p.components, 0, host);
+  for (size_t i = 0; i < p.components.size(); ++i) {
+    const std::string& typed = p.components[i];
+    std::string part = ascii::upperCopy(typed);
+    std::string named, upperNamed;
+    known = known && view::matchComponent(p.drive, host, typed, named);
+    if (known && part != typed &&
+        (!view::matchComponent(p.drive, host, part, upperNamed) || upperNamed != named)) {
+      view::SnapshotPtr snapshot = view::snapshotOf(p.drive, host);
+      if (const view::SnapEntry* e = snapshot ? snapshot->byHost(named) : nullptr) part = e->alias;
+    }
+    if (known) host = host_directory::join(host, named);
+    text += (i ? "\\" : "") + part;
+  }
+  if (p.trailingSeparator && !p.components.empty()) text += "\\";
+  if (text.size() >= outSize) return false;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return true;
+}
+
+bool getFileAttributes(const char* path, uint8_t& attributes) {
+  DosPath p;
+  if (!view::parseDosPath(path, false, p)) return false;
+  std::string host;
+  if (!view::resolveDir(p.drive, p.components, p.components.empty() ? 0 : p.components.size() - 1, host))
+    return false;
+  std::string name;
+  if (!p.components.empty()) {
+    if (!view::matchComponent(p.drive, host, p.components.back(), name)) return false;
+    host = host_directory::join(host, name);
+  }
+  struct stat st;
+  if (!host_directory::statPath(host, st, true)) {
+    // A dangling link is a file of size 0, as the searches show it.
+    if (!host_directory::statPath(host, st, false)) return false;
+    st.st_mode = S_IFREG | (st.st_mode & 07777);
+  }
+  attributes = view::attributesOf(st, cp437::fromHost(name));
+  if (view::driveOf(p.drive)->dosAttrib) attributes = view::withStoredAttributes(host, attributes);
   return true;
 }
 
