@@ -75,12 +75,18 @@ void readSortedNames(int fd, SortedNames& out) {
   out.store.clear();
   out.names.clear();
   forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
-    out.names.push_back({static_cast<uint32_t>(out.store.size()), static_cast<uint32_t>(length), type});
+    // Names hold no NUL, so the padding of a short one sorts it first, as
+    // byte order does.
+    uint64_t lead = 0;
+    for (size_t i = 0; i < 8; ++i)
+      lead = (lead << 8) | (i < length ? static_cast<unsigned char>(name[i]) : 0);
+    out.names.push_back({lead, static_cast<uint32_t>(out.store.size()), static_cast<uint32_t>(length), type});
     out.store.insert(out.store.end(), name, name + length + 1);
   });
   const char* store = out.store.data();
   std::sort(
       out.names.begin(), out.names.end(), [store](const SortedNames::Name& a, const SortedNames::Name& b) {
+        if (a.lead != b.lead) return a.lead < b.lead;
         return std::string_view(store + a.offset, a.length) < std::string_view(store + b.offset, b.length);
       });
 }

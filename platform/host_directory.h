@@ -57,6 +57,7 @@ void forEachName(int fd, Visit visit) {
 // allocation per name.
 struct SortedNames {
   struct Name {
+    uint64_t lead;  // the first eight bytes, big-endian, for quick comparisons
     uint32_t offset;
     uint32_t length;
     unsigned char type;  // d_type

@@ -22,9 +22,11 @@
 #include "platform/dos/short_names.h"
 
 #include <algorithm>
+#include <array>
 #include <cstdint>
-#include <unordered_map>
-#include <utility>
+#include <cstdio>
+#include <cstring>
+#include <deque>
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
@@ -37,65 +39,91 @@ bool isShortNameChar(char c) {
          c == '}';
 }
 
-// A set of names, or a map from names, that stays a short list while it is
-// small (most directories hold a few dozen names) and becomes a hash table
-// once it grows.
-template <class Key, class Value>
-class NameTable {
+// An open-addressing hash table of short names, each with a number: views
+// of text that stays where it is, no allocation per name. It is sized for
+// the names expected and doubles at three quarters full.
+class ShortNameTable {
  public:
-  Value* find(std::string_view name) {
-    if (large_) {
-      const auto it = many_.find(Key(name));
-      return it == many_.end() ? nullptr : &it->second;
-    }
-    for (auto& [key, value] : few_)
-      if (key == name) return &value;
-    return nullptr;
+  explicit ShortNameTable(size_t expected) {
+    size_t size = 16;
+    while (size < expected + expected / 2 + 1) size *= 2;
+    slots_.resize(size);
+  }
+  uint32_t* find(std::string_view name) {
+    Slot& slot = slotOf(name);
+    return slot.text ? &slot.value : nullptr;
   }
   bool contains(std::string_view name) { return find(name) != nullptr; }
-  Value& insert(std::string_view name, Value value = Value()) {
-    if (Value* known = find(name)) return *known;
-    if (!large_ && few_.size() < kFew) return few_.emplace_back(Key(name), value).second;
-    if (!large_) {
-      large_ = true;
-      many_.reserve(4 * kFew);
-      for (auto& [key, old] : few_) many_.emplace(std::move(key), old);
-      few_.clear();
+  // The number of name; a name not yet held is added with value.
+  uint32_t& insert(std::string_view name, uint32_t value) {
+    Slot* slot = &slotOf(name);
+    if (slot->text) return slot->value;
+    if (4 * (used_ + 1) > 3 * slots_.size()) {
+      grow();
+      slot = &slotOf(name);
     }
-    return many_.emplace(Key(name), value).first->second;
+    ++used_;
+    *slot = {name.data(), static_cast<uint32_t>(name.size()), value};
+    return slot->value;
   }
 
  private:
-  static constexpr size_t kFew = 48;
-  bool large_ = false;
-  std::vector<std::pair<Key, Value>> few_;
-  std::unordered_map<Key, Value> many_;
-};
-
-std::string basisChars(std::string_view part, size_t limit) {
-  std::string out;
-  for (const char c : part) {
-    if (out.size() == limit) break;
-    const char u = ascii::upper(c);
-    out.push_back(isShortNameChar(u) ? u : '_');
+  struct Slot {
+    const char* text = nullptr;
+    uint32_t length = 0;
+    uint32_t value = 0;
+  };
+  static size_t hashOf(std::string_view name) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
   }
-  return out;
-}
+  Slot& slotOf(std::string_view name) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hashOf(name) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (!slot.text || (slot.length == name.size() && std::memcmp(slot.text, name.data(), name.size()) == 0))
+        return slot;
+    }
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.text) slotOf(std::string_view(slot.text, slot.length)) = slot;
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
 
 // The basis name of a host name (upper case, characters invalid in short
 // names replaced, blanks and leading dots dropped, 8 and 3 characters) split
 // into base and extension; scratch is working space.
 void basisOf(std::string_view host, std::string& scratch, std::string& base, std::string& ext) {
-  scratch.clear();
-  const std::string converted = ascii::isPrintable(host) ? std::string() : cp437::fromHost(host);
-  for (const char c : converted.empty() ? host : std::string_view(converted))
-    if (c != ' ') scratch.push_back(c);
-  const size_t start = scratch.find_first_not_of('.');
-  scratch.erase(0, start == std::string::npos ? scratch.size() : start);
-  const size_t first = scratch.find('.');
-  const size_t last = scratch.rfind('.');
-  base = basisChars(std::string_view(scratch).substr(0, first), 8);
-  ext = last == std::string::npos ? std::string() : basisChars(std::string_view(scratch).substr(last + 1), 3);
+  std::string_view name = host;
+  if (!ascii::isPrintable(host)) {
+    scratch = cp437::fromHost(host);
+    name = scratch;
+  }
+  // Blanks are dropped wherever they stand; only the dots decide the parts.
+  const size_t start = name.find_first_not_of(". ");
+  name.remove_prefix(start == std::string_view::npos ? name.size() : start);
+  const size_t first = name.find('.');
+  const size_t last = name.rfind('.');
+  const auto appendPart = [](std::string_view part, size_t limit, std::string& out) {
+    out.clear();
+    for (const char c : part) {
+      if (out.size() == limit) break;
+      if (c == ' ') continue;
+      const char u = ascii::upper(c);
+      out.push_back(isShortNameChar(u) ? u : '_');
+    }
+  };
+  appendPart(name.substr(0, first), 8, base);
+  if (last == std::string_view::npos)
+    ext.clear();
+  else
+    appendPart(name.substr(last + 1), 3, ext);
   if (base.empty()) base = "_";
 }
 
@@ -109,18 +137,23 @@ void basisOf(std::string_view host, std::string& scratch, std::string& base, std
 void assignAliases(AliasSlot* slots, size_t n) {
   const auto nameAt = [slots](size_t i) { return slots[i].name; };
   const auto aliasAt = [slots](size_t i) -> std::string& { return *slots[i].alias; };
-  // Views of aliases already given; the aliases stay where they are.
-  NameTable<std::string_view, bool> taken;
   bool sorted = true;
   for (size_t i = 1; i < n && sorted; ++i) sorted = nameAt(i - 1) < nameAt(i);
+  // Views of aliases already given; the aliases stay where they are.
+  ShortNameTable taken(n);
+  size_t open = 0;  // names still without an alias
   for (size_t i = 0; i < n; ++i) {
     const std::string_view name = nameAt(i);
-    if (!isValidShortName(name)) continue;
+    if (!isValidShortName(name)) {
+      ++open;
+      continue;
+    }
     std::string& alias = aliasAt(i);
     alias = name;
-    if (!sorted || alias.find('~') != std::string::npos) taken.insert(alias);
+    if (!sorted || alias.find('~') != std::string::npos) taken.insert(alias, 0);
   }
-  const auto isHostName = [&](const std::string& candidate) {
+  if (open == 0) return;
+  const auto isHostName = [&](std::string_view candidate) {
     if (!sorted) return false;  // every existing short name is in taken
     size_t low = 0, high = n;
     while (low < high) {
@@ -138,10 +171,12 @@ void assignAliases(AliasSlot* slots, size_t n) {
     // Short-name characters are all ASCII, so only an ASCII name of at most
     // twelve bytes can become one; for such a name CP437 is the name itself.
     if (!alias.empty() || name.size() > 12 || !ascii::isPrintable(name)) continue;
-    std::string upper = ascii::upperCopy(name);
+    char upperText[12];
+    for (size_t k = 0; k < name.size(); ++k) upperText[k] = ascii::upper(name[k]);
+    const std::string_view upper(upperText, name.size());
     if (!isValidShortName(upper) || isHostName(upper) || taken.contains(upper)) continue;
-    alias = std::move(upper);
-    taken.insert(alias);
+    alias = upper;
+    taken.insert(alias, 0);
   }
   // A candidate is the basis cut to 8 - len("~n") characters, the tail and
   // the extension, so bases that share that cut prefix share their
@@ -149,35 +184,41 @@ void assignAliases(AliasSlot* slots, size_t n) {
   // FILE-~10 .. FILE-~99. The next tail to try is kept per cut prefix, digit
   // count and extension, so every probe that fails is one for a name taken
   // for good, and many names sharing a prefix stay linear.
-  NameTable<std::string, uint64_t> nextTail;
-  std::string name, base, ext;
-  std::string key;
-  std::string candidate;
+  ShortNameTable nextTail(open);
+  std::deque<std::array<char, 16>> tailKeys;  // the keys of nextTail; a deque never moves them
+  std::string scratch, base, ext;
   for (size_t i = 0; i < n; ++i) {
     std::string& alias = aliasAt(i);
     if (!alias.empty()) continue;
-    basisOf(nameAt(i), name, base, ext);
+    basisOf(nameAt(i), scratch, base, ext);
     uint64_t rangeStart = 1;
     for (size_t digits = 1; alias.empty(); ++digits, rangeStart *= 10) {
       const size_t tailLength = digits + 1;
       const std::string_view prefix = std::string_view(base).substr(0, tailLength <= 8 ? 8 - tailLength : 8);
       // No short-name character is 01h, so the key splits one way only.
-      key.assign(prefix);
-      key += '\x01';
-      key += static_cast<char>('0' + digits);
-      key += ext;
-      uint64_t& tail = nextTail.insert(key, rangeStart);
+      std::array<char, 16> key;
+      size_t keyLength = prefix.copy(key.data(), prefix.size());
+      key[keyLength++] = '\x01';
+      key[keyLength++] = static_cast<char>('0' + digits);
+      keyLength += ext.copy(key.data() + keyLength, ext.size());
+      std::string_view keyText(key.data(), keyLength);
+      if (!nextTail.contains(keyText)) {
+        tailKeys.push_back(key);
+        keyText = std::string_view(tailKeys.back().data(), keyLength);
+      }
+      uint32_t& tail = nextTail.insert(keyText, static_cast<uint32_t>(rangeStart));
       for (; tail < rangeStart * 10; ++tail) {
-        candidate.assign(prefix);
-        candidate += '~';
-        candidate += std::to_string(tail);
+        char candidate[40];
+        size_t length = prefix.copy(candidate, prefix.size());
+        candidate[length++] = '~';
+        length += static_cast<size_t>(std::snprintf(candidate + length, 12, "%u", tail));
         if (!ext.empty()) {
-          candidate += '.';
-          candidate += ext;
+          candidate[length++] = '.';
+          length += ext.copy(candidate + length, ext.size());
         }
-        if (!taken.contains(candidate)) {
-          alias = candidate;
-          taken.insert(alias);
+        if (!taken.contains(std::string_view(candidate, length))) {
+          alias.assign(candidate, length);
+          taken.insert(alias, 0);
           ++tail;
           break;
         }

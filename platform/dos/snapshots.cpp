@@ -1,6 +1,7 @@
 // The snapshot store and the descriptor pool of the file view.
 #include "platform/dos/snapshots.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -52,11 +53,37 @@ int acquireFd(Snapshot* snapshot) {
 
 namespace {
 
+// The kept snapshot of the directory that holds hostPath, and where the
+// name of hostPath starts in it.
+Snapshot* keptParent(int drive, const std::string& hostPath, size_t& nameAt) {
+  const size_t cut = hostPath.rfind('/');
+  if (cut == std::string::npos || cut + 1 >= hostPath.size()) return nullptr;
+  nameAt = cut + 1;
+  const std::string_view parent =
+      cut == 0 ? std::string_view("/") : std::string_view(hostPath).substr(0, cut);
+  for (const SnapshotPtr& s : pool().recent)
+    if (s->drive == drive && s->hostPath == parent) return s.get();
+  return nullptr;
+}
+
+// A directory opened relative to its parent's descriptor where a kept
+// snapshot of the parent holds one (the walk's case): the kernel then looks
+// up one name instead of the whole path.
+int openDirectoryOf(int drive, const std::string& hostPath) {
+  size_t nameAt = 0;
+  if (Snapshot* parent = keptParent(drive, hostPath, nameAt); parent && parent->fd >= 0) {
+    const int fd = openat(parent->fd, hostPath.c_str() + nameAt, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+  }
+  return host_directory::openDirectory(hostPath);
+}
+
 SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
-  const int fd = host_directory::openDirectory(hostPath);
+  const int fd = openDirectoryOf(drive, hostPath);
   if (fd < 0) return nullptr;
   auto snapshot = std::make_shared<Snapshot>();
-  if (fstat(fd, &snapshot->self) != 0) {
+  // Asked as the entries are (fstatat), so that its times read as theirs.
+  if (fstatat(fd, "", &snapshot->self, AT_EMPTY_PATH) != 0) {
     close(fd);
     return nullptr;
   }
@@ -125,6 +152,15 @@ SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
   v.recent.push_front(fresh);
   if (v.recent.size() > kRecentSnapshots) v.recent.pop_back();
   return fresh;
+}
+
+const struct stat* parentStatus(const Snapshot& snapshot) {
+  size_t nameAt = 0;
+  const Snapshot* parent = keptParent(snapshot.drive, snapshot.hostPath, nameAt);
+  if (!parent) return nullptr;
+  // Only a directory itself, not a link to one, has this parent for "..".
+  const SnapEntry* entry = parent->byHost(std::string_view(snapshot.hostPath).substr(nameAt));
+  return entry && entry->type == DT_DIR ? &parent->self : nullptr;
 }
 
 void resetSnapshots() { pool().recent.clear(); }

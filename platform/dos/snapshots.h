@@ -46,6 +46,7 @@ class Snapshot {
   std::vector<char> names;  // every host name, each ended by a NUL
   std::vector<SnapEntry> entries;
   int fd = -1;
+  bool searchable = false;  // an entry of it was examined, so it can be searched
 
   ~Snapshot() { releaseFd(this); }
 
@@ -79,6 +80,11 @@ Snapshot* keptSnapshot(int drive, const std::string& hostPath);
 // A kept snapshot of the directory, unchanged since it was read, or a fresh
 // read; null when the directory cannot be read.
 SnapshotPtr snapshotOf(int drive, const std::string& hostPath);
+
+// The status of the directory that ".." of the snapshot's directory names,
+// as a kept snapshot of it was read; null when none is kept or the
+// directory was reached through a link.
+const struct stat* parentStatus(const Snapshot& snapshot);
 
 // Drops every kept snapshot (those still held by a search live on).
 void resetSnapshots();
