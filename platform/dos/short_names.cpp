@@ -24,7 +24,6 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <deque>
 
@@ -38,63 +37,6 @@ bool isShortNameChar(char c) {
   return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '~' || c == '{' ||
          c == '}';
 }
-
-// An open-addressing hash table of short names, each with a number: views
-// of text that stays where it is, no allocation per name. It is sized for
-// the names expected and doubles at three quarters full.
-class ShortNameTable {
- public:
-  explicit ShortNameTable(size_t expected) {
-    size_t size = 16;
-    while (size < expected + expected / 2 + 1) size *= 2;
-    slots_.resize(size);
-  }
-  uint32_t* find(std::string_view name) {
-    Slot& slot = slotOf(name);
-    return slot.text ? &slot.value : nullptr;
-  }
-  bool contains(std::string_view name) { return find(name) != nullptr; }
-  // The number of name; a name not yet held is added with value.
-  uint32_t& insert(std::string_view name, uint32_t value) {
-    Slot* slot = &slotOf(name);
-    if (slot->text) return slot->value;
-    if (4 * (used_ + 1) > 3 * slots_.size()) {
-      grow();
-      slot = &slotOf(name);
-    }
-    ++used_;
-    *slot = {name.data(), static_cast<uint32_t>(name.size()), value};
-    return slot->value;
-  }
-
- private:
-  struct Slot {
-    const char* text = nullptr;
-    uint32_t length = 0;
-    uint32_t value = 0;
-  };
-  static size_t hashOf(std::string_view name) {
-    uint64_t h = 14695981039346656037ull;
-    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-    return static_cast<size_t>(h ^ (h >> 29));
-  }
-  Slot& slotOf(std::string_view name) {
-    const size_t mask = slots_.size() - 1;
-    for (size_t i = hashOf(name) & mask;; i = (i + 1) & mask) {
-      Slot& slot = slots_[i];
-      if (!slot.text || (slot.length == name.size() && std::memcmp(slot.text, name.data(), name.size()) == 0))
-        return slot;
-    }
-  }
-  void grow() {
-    std::vector<Slot> old(slots_.size() * 2);
-    old.swap(slots_);
-    for (const Slot& slot : old)
-      if (slot.text) slotOf(std::string_view(slot.text, slot.length)) = slot;
-  }
-  std::vector<Slot> slots_;
-  size_t used_ = 0;
-};
 
 // The basis name of a host name (upper case, characters invalid in short
 // names replaced, blanks and leading dots dropped, 8 and 3 characters) split
@@ -211,7 +153,11 @@ void assignAliases(AliasSlot* slots, size_t n) {
         char candidate[40];
         size_t length = prefix.copy(candidate, prefix.size());
         candidate[length++] = '~';
-        length += static_cast<size_t>(std::snprintf(candidate + length, 12, "%u", tail));
+        char digitsText[12];
+        size_t digitCount = 0;
+        for (uint32_t rest = tail; rest; rest /= 10)
+          digitsText[digitCount++] = static_cast<char>('0' + rest % 10);
+        while (digitCount) candidate[length++] = digitsText[--digitCount];
         if (!ext.empty()) {
           candidate[length++] = '.';
           length += ext.copy(candidate + length, ext.size());

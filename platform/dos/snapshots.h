@@ -12,8 +12,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
+
+#include "platform/dos/short_names.h"
 
 namespace dos::view {
 
@@ -52,13 +53,14 @@ class Snapshot {
 
   int dirFd() { return fd >= 0 ? fd : acquireFd(this); }
 
-  const SnapEntry* byAlias(const std::string& upperName) {
-    if (aliasIndex_.empty() && !entries.empty()) {
-      aliasIndex_.reserve(entries.size());
-      for (uint32_t i = 0; i < entries.size(); ++i) aliasIndex_.emplace(entries[i].alias, i);
+  const SnapEntry* byAlias(std::string_view upperName) {
+    if (!aliasIndex_) {
+      // Views of the aliases, which stay where they are from here on.
+      aliasIndex_ = std::make_unique<ShortNameTable>(entries.size());
+      for (uint32_t i = 0; i < entries.size(); ++i) aliasIndex_->insert(entries[i].alias, i);
     }
-    const auto it = aliasIndex_.find(upperName);
-    return it == aliasIndex_.end() ? nullptr : &entries[it->second];
+    const uint32_t* at = aliasIndex_->find(upperName);
+    return at ? &entries[*at] : nullptr;
   }
 
   const SnapEntry* byHost(std::string_view host) const {
@@ -68,7 +70,7 @@ class Snapshot {
   }
 
  private:
-  std::unordered_map<std::string, uint32_t> aliasIndex_;
+  std::unique_ptr<ShortNameTable> aliasIndex_;
 };
 
 using SnapshotPtr = std::shared_ptr<Snapshot>;
