@@ -40,9 +40,23 @@ TEST(DosAliases, AssignedOverSortedHostNames) {
       {{".profile"}, {"PROFIL~1"}},
       {{"a+b=c;d.txt", "my file.txt"}, {"A_B_C_~1.TXT", "MYFILE~1.TXT"}},
       {{"archive.tar.gz", "x.y.z"}, {"ARCHIV~1.GZ", "X~1.Z"}},
-      // Characters a batch file would act on never reach a short name.
-      {{"100%.txt", "a^b&c!(1)"}, {"100_~1.TXT", "A_B_C_~1"}},
-      {{"...", "caf\xc3\xa9.txt"}, {"_~1", "CAF_~1.TXT"}},
+      // Characters a batch file would act on never reach a short name;
+      // the other characters of FAT short names stay.
+      {{"100%.txt", "a^b&c!(1)"}, {"100_~1.TXT", "A_B_C!~1"}},
+      {{"$TMP", "A!B", "a#b'c@d.{x}", "x`(y)~z"}, {"$TMP", "A!B", "A#B'C@D.{X}", "X`(Y)~Z"}},
+      // Letters above 127 stay, upper-cased where the page has the capital.
+      {{"...", "caf\xc3\xa9.txt"}, {"_~1", "CAF\x90.TXT"}},
+      {{"na\xc3\xafve file.txt",
+        "\xc3\x9c"
+        "BER.TXT",
+        "\xc3\xbc"
+        "ber.txt"},
+       {"NA_VEF~1.TXT",
+        "\x9a"
+        "BER.TXT",
+        "\x9a"
+        "BER~1.TXT"}},
+      {{"\xc3\xa7\xc3\xb1\xcf\x83\xc3\x9f", "\xe2\x94\x80"}, {"\x80\xa5\xe4_~1", "_~1"}},
       {{"toolongname.txt"}, {"TOOLON~1.TXT"}},
       // An existing name that looks like a generated one keeps it; the
       // generated one moves on.
@@ -81,21 +95,22 @@ TEST(DosAliases, UniqueForManyNamesSharingOneBasis) {
 // The generator as it was before its tails were keyed by the cut prefix:
 // the same rules, a tail counter per full basis name. Slow where many bases
 // share a prefix, and the reference for what the aliases must stay.
+// (Its characters are those of shortNameChar, since aliases keep the
+// characters valid in FAT short names.)
 namespace probing_generator {
-
-bool isShortNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '~' || c == '{' ||
-         c == '}';
-}
 
 std::string basisChars(std::string_view part, size_t limit) {
   std::string out;
   for (const char c : part) {
     if (out.size() == limit) break;
-    const char u = ascii::upper(c);
-    out.push_back(isShortNameChar(u) ? u : '_');
+    const char shortForm = dos::view::shortNameChar(c);
+    out.push_back(shortForm ? shortForm : '_');
   }
   return out;
+}
+
+bool hasHighByte(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
 }
 
 std::vector<std::string> assignAliases(const std::vector<std::string>& names) {
@@ -105,18 +120,22 @@ std::vector<std::string> assignAliases(const std::vector<std::string>& names) {
   bool sorted = true;
   for (size_t i = 1; i < n && sorted; ++i) sorted = names[i - 1] < names[i];
   for (size_t i = 0; i < n; ++i) {
-    if (!dos::view::isValidShortName(names[i])) continue;
-    aliases[i] = names[i];
-    if (!sorted || aliases[i].find('~') != std::string::npos) taken.insert(aliases[i]);
+    const std::string form = cp437::fromHost(names[i]);
+    if (!cp437::convertsLosslessly(names[i]) || !dos::view::isValidShortName(form)) continue;
+    aliases[i] = form;
+    if (!sorted || form.find('~') != std::string::npos || hasHighByte(form)) taken.insert(form);
   }
   const auto isHostName = [&](const std::string& candidate) {
-    return sorted && std::binary_search(names.begin(), names.end(), candidate);
+    return sorted && !hasHighByte(candidate) && std::binary_search(names.begin(), names.end(), candidate);
   };
   for (size_t i = 0; i < n; ++i) {
-    const std::string& name = names[i];
-    if (!aliases[i].empty() || name.size() > 12 || !ascii::isPrintable(name)) continue;
-    std::string upper = ascii::upperCopy(name);
-    if (!dos::view::isValidShortName(upper) || isHostName(upper) || taken.count(upper)) continue;
+    const std::string form = cp437::fromHost(names[i]);
+    if (!aliases[i].empty() || !cp437::convertsLosslessly(names[i]) || form.size() > 12) continue;
+    std::string upper;
+    for (const char c : form) upper.push_back(c == '.' ? '.' : dos::view::shortNameChar(c));
+    if (upper.find('\0') != std::string::npos || !dos::view::isValidShortName(upper) || isHostName(upper) ||
+        taken.count(upper))
+      continue;
     aliases[i] = upper;
     taken.insert(upper);
   }
@@ -124,9 +143,7 @@ std::vector<std::string> assignAliases(const std::vector<std::string>& names) {
   for (size_t i = 0; i < n; ++i) {
     if (!aliases[i].empty()) continue;
     std::string name;
-    const std::string& host = names[i];
-    const std::string converted = ascii::isPrintable(host) ? std::string() : cp437::fromHost(host);
-    for (const char c : converted.empty() ? host : converted)
+    for (const char c : cp437::fromHost(names[i]))
       if (c != ' ') name.push_back(c);
     name.erase(0,
                name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
@@ -263,7 +280,8 @@ TEST(DosAliases, ValidShortNames) {
       {"NOTES.TXT", true},  {"A", true},          {"ABCDEFGH.IJK", true}, {"A~1.{}-", true},
       {"notes.txt", false}, {"ABCDEFGHI", false}, {"A.BCDE", false},      {"A.", false},
       {".A", false},        {"A.B.C", false},     {"A B", false},         {"A%B", false},
-      {"A^B", false},       {"", false},
+      {"A^B", false},       {"", false},          {"$TMP", true},         {"A!B.(#)", true},
+      {"\x90T", true},      {"\x82T", false},     {"A&B", false},         {"A+B", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

@@ -2,23 +2,28 @@
 //
 // The 8.3 aliases of host names, computed over a directory's host names in
 // ascending byte order, so an unchanged directory gives the same aliases in
-// every run:
-//   1. A host name that already is a valid upper-case 8.3 name (A-Z, 0-9 and
-//      - _ ~ { }, a base of 1-8 and an extension of 0-3) is its own alias.
-//   2. A name that converts to CP437 without loss and becomes a valid 8.3
-//      name once a-z are upper-cased (readme.txt) takes that upper-case form,
-//      unless a name before it took it already.
+// every run. Names are compared in their CP437 form. The characters of a
+// short name are A-Z, 0-9, $ ' - _ @ ~ ` ! ( ) { } # and the capitals of the
+// page above 127 (shortNameChar): valid in a FAT short name, and none of
+// them is one that a batch line acts on (% ^ & | < > " and the blank never
+// reach an alias).
+//   1. A host name that converts to CP437 without loss and then already is
+//      a valid upper-case 8.3 name ($TMP, A!B, ÜBER.TXT) is its own alias.
+//   2. A name that converts without loss and becomes a valid 8.3 name once
+//      its letters are upper-cased (readme.txt, café.txt) takes that form,
+//      unless a name before it took it already; a small letter whose capital
+//      the page lacks (ï) keeps a name from this step.
 //   3. Every other name gets a basis name with a numeric tail, as Windows 95
-//      does for a long name: upper-case a-z; drop spaces, then leading dots;
-//      the base is what stands before the first dot, the extension what
-//      follows the last one; every character that is not allowed above
-//      becomes '_' (so % ^ & ! ' ` ( ) @ # $ and every byte above 7Fh never
-//      reach a short name, and no batch file can misread one); base cut to 8
-//      and extension to 3; an empty base becomes "_". The tail ~1, ~2, ... is
-//      the first whose name is still free, the base cut so that base and
-//      tail fit 8 ("Annual Report 1997.doc" -> ANNUAL~1.DOC, ".profile" ->
-//      PROFIL~1). Step 2 running before step 3 is what keeps an upper-cased
-//      name and an alias from ever naming two different entries.
+//      does for a long name: letters upper-cased; blanks dropped, then
+//      leading dots; the base is what stands before the first dot, the
+//      extension what follows the last one; every character that cannot be
+//      in a short name becomes '_'; base cut to 8 and extension to 3; an
+//      empty base becomes "_". The tail ~1, ~2, ... is the first whose name
+//      is still free, the base cut so that base and tail fit 8 ("Annual
+//      Report 1997.doc" -> ANNUAL~1.DOC, ".profile" -> PROFIL~1, "naïve
+//      file.txt" -> NA_VEF~1.TXT). Step 2 running before step 3 is what keeps
+//      an upper-cased name and an alias from ever naming two different
+//      entries.
 #include "platform/dos/short_names.h"
 
 #include <algorithm>
@@ -33,9 +38,23 @@
 namespace dos::view {
 namespace {
 
-bool isShortNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '~' || c == '{' ||
-         c == '}';
+bool hasByteAbove7F(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+// The CP437 form of a host name that converts without loss, in scratch
+// where it differs from the host name; false for a lossy one.
+bool losslessForm(std::string_view host, std::string& scratch, std::string_view& out) {
+  if (ascii::isPrintable(host)) {
+    out = host;
+    return true;
+  }
+  if (!cp437::convertsLosslessly(host)) return false;
+  scratch = cp437::fromHost(host);
+  out = scratch;
+  return true;
 }
 
 // The basis name of a host name (upper case, characters invalid in short
@@ -57,8 +76,8 @@ void basisOf(std::string_view host, std::string& scratch, std::string& base, std
     for (const char c : part) {
       if (out.size() == limit) break;
       if (c == ' ') continue;
-      const char u = ascii::upper(c);
-      out.push_back(isShortNameChar(u) ? u : '_');
+      const char shortForm = shortNameChar(c);
+      out.push_back(shortForm ? shortForm : '_');
     }
   };
   appendPart(name.substr(0, first), 8, base);
@@ -84,19 +103,27 @@ void assignAliases(AliasSlot* slots, size_t n) {
   // Views of aliases already given; the aliases stay where they are.
   ShortNameTable taken(n);
   size_t open = 0;  // names still without an alias
+  std::string scratch;
   for (size_t i = 0; i < n; ++i) {
-    const std::string_view name = nameAt(i);
-    if (!isValidShortName(name)) {
+    const std::string_view host = nameAt(i);
+    // A short name has at most twelve characters, each at most two bytes
+    // of UTF-8.
+    std::string_view name;
+    if (host.size() > 24 || !losslessForm(host, scratch, name) || !isValidShortName(name)) {
       ++open;
       continue;
     }
     std::string& alias = aliasAt(i);
     alias = name;
-    if (!sorted || alias.find('~') != std::string::npos) taken.insert(alias, 0);
+    // The sorted host names answer for an ASCII short name; every other is
+    // looked up here.
+    if (!sorted || alias.find('~') != std::string::npos || hasByteAbove7F(alias)) taken.insert(alias, 0);
   }
   if (open == 0) return;
   const auto isHostName = [&](std::string_view candidate) {
-    if (!sorted) return false;  // every existing short name is in taken
+    // Every existing short name that is not ASCII is in taken, as is every
+    // one of unsorted names.
+    if (!sorted || hasByteAbove7F(candidate)) return false;
     size_t low = 0, high = n;
     while (low < high) {
       const size_t middle = low + (high - low) / 2;
@@ -109,14 +136,18 @@ void assignAliases(AliasSlot* slots, size_t n) {
   };
   for (size_t i = 0; i < n; ++i) {
     std::string& alias = aliasAt(i);
-    const std::string_view name = nameAt(i);
-    // Short-name characters are all ASCII, so only an ASCII name of at most
-    // twelve bytes can become one; for such a name CP437 is the name itself.
-    if (!alias.empty() || name.size() > 12 || !ascii::isPrintable(name)) continue;
+    const std::string_view host = nameAt(i);
+    std::string_view name;
+    if (!alias.empty() || host.size() > 24 || !losslessForm(host, scratch, name) || name.size() > 12)
+      continue;
     char upperText[12];
-    for (size_t k = 0; k < name.size(); ++k) upperText[k] = ascii::upper(name[k]);
+    bool lossless = true;
+    for (size_t k = 0; k < name.size(); ++k) {
+      upperText[k] = name[k] == '.' ? '.' : shortNameChar(name[k]);
+      lossless = lossless && upperText[k] != 0;
+    }
     const std::string_view upper(upperText, name.size());
-    if (!isValidShortName(upper) || isHostName(upper) || taken.contains(upper)) continue;
+    if (!lossless || !isValidShortName(upper) || isHostName(upper) || taken.contains(upper)) continue;
     alias = upper;
     taken.insert(alias, 0);
   }
@@ -128,7 +159,7 @@ void assignAliases(AliasSlot* slots, size_t n) {
   // for good, and many names sharing a prefix stay linear.
   ShortNameTable nextTail(open);
   std::deque<std::array<char, 16>> tailKeys;  // the keys of nextTail; a deque never moves them
-  std::string scratch, base, ext;
+  std::string base, ext;
   for (size_t i = 0; i < n; ++i) {
     std::string& alias = aliasAt(i);
     if (!alias.empty()) continue;
@@ -173,14 +204,61 @@ void assignAliases(AliasSlot* slots, size_t n) {
   }
 }
 
+char shortNameChar(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 'a' + 'A');
+  if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return c;
+  if (u < 0x80) return c != 0 && std::strchr("$'-_@~`!(){}#", c) ? c : 0;
+  // The letters of the page above 127: its capitals, and the small letters
+  // whose capital it has.
+  switch (u) {
+    case 0x80:
+    case 0x8E:
+    case 0x8F:
+    case 0x90:
+    case 0x92:
+    case 0x99:
+    case 0x9A:
+    case 0xA5:  // Ç Ä Å É Æ Ö Ü Ñ
+    case 0xE2:
+    case 0xE4:
+    case 0xE8:
+    case 0xE9:
+    case 0xEA:  // Γ Σ Φ Θ Ω
+      return c;
+    case 0x87:
+      return static_cast<char>(0x80);  // ç
+    case 0x81:
+      return static_cast<char>(0x9A);  // ü
+    case 0x82:
+      return static_cast<char>(0x90);  // é
+    case 0x84:
+      return static_cast<char>(0x8E);  // ä
+    case 0x86:
+      return static_cast<char>(0x8F);  // å
+    case 0x91:
+      return static_cast<char>(0x92);  // æ
+    case 0x94:
+      return static_cast<char>(0x99);  // ö
+    case 0xA4:
+      return static_cast<char>(0xA5);  // ñ
+    case 0xE5:
+      return static_cast<char>(0xE4);  // σ
+    case 0xED:
+      return static_cast<char>(0xE8);  // φ
+    default:
+      return 0;
+  }
+}
+
 bool isValidShortName(std::string_view name) {
   const size_t dot = name.find('.');
   const std::string_view base = name.substr(0, dot);
   const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   if (base.empty() || base.size() > 8) return false;
   if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
-  return std::all_of(base.begin(), base.end(), isShortNameChar) &&
-         std::all_of(ext.begin(), ext.end(), isShortNameChar);
+  const auto isItself = [](char c) { return c != 0 && shortNameChar(c) == c; };
+  return std::all_of(base.begin(), base.end(), isItself) && std::all_of(ext.begin(), ext.end(), isItself);
 }
 
 // An alias is competed for only by names whose basis begins with what the

@@ -12,6 +12,13 @@
 
 namespace dos::view {
 
+// The character a CP437 character becomes in a short name: a-z and the
+// letters above 127 that the page has a capital for become that capital;
+// A-Z, 0-9, the capitals above 127 and $ ' - _ @ ~ ` ! ( ) { } # stay. 0 for
+// every other character: one a short name cannot hold, the blank, and
+// % ^ &, which a batch line would act on.
+char shortNameChar(char c);
+
 // A valid upper-case 8.3 name (NAME or NAME.EXT) of the characters the file
 // view allows in short names.
 bool isValidShortName(std::string_view name);
