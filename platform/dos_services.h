@@ -122,6 +122,18 @@ bool currentDirectoryFound(int& hostError);
 // fits. A drive that does not exist keeps its letter.
 bool fullPath(const char* path, char* out, size_t outSize);
 
+// Function 60h: the absolute path in upper case, as DOS gives a path back,
+// with every component still naming the entry it names as typed: one whose
+// upper-case form would name another entry of its directory (PROJ beside
+// Proj) is given as the alias of the entry it names. A component that names
+// nothing is only upper-cased. False when the result does not fit.
+bool upperCasePath(const char* path, char* out, size_t outSize);
+
+// Function 4300h: the attributes of the file or directory that a DOS path
+// names, resolved as a path is (an exact host name first). False when it
+// names nothing.
+bool getFileAttributes(const char* path, uint8_t& attributes);
+
 // The total size of the files below the directory that a DOS path names
 // (ending in a separator), at any depth, as the searches would count them:
 // hidden and system files too, directories never entered through a link,

@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+
 namespace host_directory {
 namespace {
 
@@ -67,6 +69,34 @@ int openFile(const std::string& path, int flags, mode_t mode) {
   close(parent);
   errno = saved;
   return opened;
+}
+
+uint64_t leadOf(const char* name, size_t length) {
+  // Names hold no NUL, so the padding of a short one sorts it first, as
+  // byte order does.
+  uint64_t lead = 0;
+  for (size_t i = 0; i < 8; ++i) lead = (lead << 8) | (i < length ? static_cast<unsigned char>(name[i]) : 0);
+  return lead;
+}
+
+void sortNames(SortedNames& out) {
+  const char* store = out.store.data();
+  std::sort(
+      out.names.begin(), out.names.end(), [store](const SortedNames::Name& a, const SortedNames::Name& b) {
+        if (a.lead != b.lead) return a.lead < b.lead;
+        return std::string_view(store + a.offset, a.length) < std::string_view(store + b.offset, b.length);
+      });
+}
+
+void readSortedNames(int fd, SortedNames& out) {
+  out.store.clear();
+  out.names.clear();
+  forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
+    out.names.push_back(
+        {leadOf(name, length), static_cast<uint32_t>(out.store.size()), static_cast<uint32_t>(length), type});
+    out.store.insert(out.store.end(), name, name + length + 1);
+  });
+  sortNames(out);
 }
 
 }  // namespace host_directory

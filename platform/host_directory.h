@@ -6,9 +6,11 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace host_directory {
 
@@ -50,5 +52,29 @@ void forEachName(int fd, Visit visit) {
     }
   }
 }
+
+// The names of a directory, sorted by byte order, in one store: no
+// allocation per name.
+struct SortedNames {
+  struct Name {
+    uint64_t lead;  // the first eight bytes, big-endian, for quick comparisons
+    uint32_t offset;
+    uint32_t length;
+    unsigned char type;  // d_type
+  };
+  std::vector<char> store;  // every name, each ended by a NUL
+  std::vector<Name> names;
+
+  std::string_view at(size_t i) const {
+    return std::string_view(store.data() + names[i].offset, names[i].length);
+  }
+};
+
+// Every name of the open directory fd but "." and "..", sorted.
+void readSortedNames(int fd, SortedNames& out);
+// The pieces of it, for names that come from elsewhere: the first eight
+// bytes of a name as one big-endian number, and the sort of the names.
+uint64_t leadOf(const char* name, size_t length);
+void sortNames(SortedNames& out);
 
 }  // namespace host_directory

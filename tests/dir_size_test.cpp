@@ -285,9 +285,10 @@ TEST_F(DirSizeTest, ListingsOfTheWalkAreTheSameFromWhatTheCountLearned) {
     EXPECT_EQ(listings, plainListings);
   }
   dos::view::setLearnedBudget(64u << 20);
-  // Everything kept: the view reads the drive's root and SMALL, nothing
-  // below; what the budget leaves out is read when it is listed.
-  EXPECT_EQ(reads[0], 2u);
+  // Everything kept: the view reads SMALL alone (the path to it is resolved
+  // without reading the root), nothing below; what the budget leaves out is
+  // read when it is listed.
+  EXPECT_EQ(reads[0], 1u);
   EXPECT_GT(reads[1], reads[0]);
   EXPECT_GT(reads[2], reads[1]);
 }

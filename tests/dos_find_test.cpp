@@ -214,4 +214,37 @@ TEST_F(DosViewTest, UnreadableAndVanishingEntriesAreSimplyMissing) {
   EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
+// ".." is the directory's own parent, whether the parent was just read or
+// the directory was reached through a link to it from elsewhere.
+TEST_F(DosViewTest, DotDotIsThePhysicalParent) {
+  FixtureTree tree;
+  tree.dir("c/sub/inner", utcTime(2003, 3, 3));
+  tree.dir("c/far/target", utcTime(2004, 4, 4));
+  tree.symlink("c/sub/link", "../far/target");
+  tree.setTime("c/sub", utcTime(2001, 1, 1));
+  tree.setTime("c/far", utcTime(2002, 2, 2));
+  setenv("TZ", "UTC", 1);
+  tzset();
+  mapDrives("C=" + tree.path("c"));
+  struct Case {
+    const char* searchSpec;
+    int dotYear;
+    int dotDotYear;
+  };
+  const Case cases[] = {
+      {"C:\\SUB\\INNER\\*.*", 2003, 2001},
+      {"C:\\SUB\\LINK\\*.*", 2004, 2002},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.searchSpec);
+    longList("C:\\SUB\\*.*");  // the parent just read, as the walk has it
+    const auto listed = longList(c.searchSpec);
+    ASSERT_GE(listed.size(), 2u);
+    EXPECT_EQ(listed[0].name, ".");
+    EXPECT_EQ(1980 + (listed[0].date >> 9), c.dotYear);
+    EXPECT_EQ(listed[1].name, "..");
+    EXPECT_EQ(1980 + (listed[1].date >> 9), c.dotDotYear);
+  }
+}
+
 }  // namespace

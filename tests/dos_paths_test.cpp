@@ -91,4 +91,69 @@ TEST_F(DosViewTest, PathComponentsMatchExactlyThenAliasThenIgnoringCase) {
   EXPECT_TRUE(longList("K:\\*.*").empty());
 }
 
+// A component typed as its host name costs a probe, and one given by its
+// alias or in another case only the parent's names: no parent is read as a
+// snapshot, whatever its size.
+TEST_F(DosViewTest, ComponentsResolveWithoutSnapshotsOfTheirParents) {
+  FixtureTree tree;
+  for (int i = 0; i < 300; ++i) tree.file("c/big/file-" + std::to_string(100000 + i) + ".dat");
+  tree.file("c/big/sub/a.txt");
+  tree.file("c/big/Small Dir/b.txt");
+  mapDrives("C=" + tree.path("c"));
+  struct Case {
+    const char* searchSpec;
+    const char* onlyFile;
+  };
+  const Case cases[] = {
+      {"C:\\big\\sub\\*.*", "A.TXT"},
+      {"C:\\BIG\\SMALLD~1\\*.*", "B.TXT"},
+      {"C:\\Big\\small dir\\*.*", "B.TXT"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.searchSpec);
+    dos::view::resetSnapshots();
+    const unsigned reads = dos::view::directoryReads();
+    EXPECT_EQ(names(classicList(c.searchSpec)), (std::vector<std::string>{".", "..", c.onlyFile}));
+    EXPECT_EQ(dos::view::directoryReads(), reads + 1);  // the listed directory alone
+  }
+}
+
+TEST_F(DosViewTest, UpperCasePathsAndAttributesNameTheEntriesTyped) {
+  FixtureTree tree;
+  tree.file("c/Docs/a.txt");
+  tree.file("c/DOCS/b.txt");
+  tree.file("c/Annual Report 1997/c.txt");
+  mapDrives("C=" + tree.path("c"));
+  struct Case {
+    const char* path;
+    const char* upper;
+  };
+  const Case cases[] = {
+      {"C:\\Docs\\a.txt", "C:\\DOCS~1\\A.TXT"},
+      {"C:\\DOCS\\b.txt", "C:\\DOCS\\B.TXT"},
+      {"C:\\docs\\", "C:\\DOCS\\"},
+      {"C:/annual report 1997/c.txt", "C:\\ANNUAL REPORT 1997\\C.TXT"},
+      {"C:\\Nowhere\\x", "C:\\NOWHERE\\X"},
+      {"C:\\", "C:\\"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path);
+    char out[64];
+    ASSERT_TRUE(dos::upperCasePath(c.path, out, sizeof out));
+    EXPECT_STREQ(out, c.upper);
+  }
+  char tiny[4];
+  EXPECT_FALSE(dos::upperCasePath("C:\\Docs", tiny, sizeof tiny));
+
+  uint8_t attributes = 0;
+  ASSERT_TRUE(dos::getFileAttributes("C:\\Docs", attributes));
+  EXPECT_EQ(attributes, dos::kAttrDirectory);
+  ASSERT_TRUE(dos::getFileAttributes("C:\\Docs\\a.txt", attributes));
+  EXPECT_EQ(attributes, dos::kAttrArchive);
+  ASSERT_TRUE(dos::getFileAttributes("C:\\", attributes));
+  EXPECT_EQ(attributes, dos::kAttrDirectory);
+  EXPECT_FALSE(dos::getFileAttributes("C:\\Docs\\b.txt", attributes));
+  EXPECT_FALSE(dos::getFileAttributes("C:\\Nowhere\\a.txt", attributes));
+}
+
 }  // namespace

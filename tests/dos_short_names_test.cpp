@@ -8,11 +8,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
+#include "platform/ascii.h"
+#include "platform/cp437.h"
 #include "platform/dos_services.h"
 #include "platform/dos_view.h"
 #include "tests/dos_view_listing.h"
@@ -35,9 +40,23 @@ TEST(DosAliases, AssignedOverSortedHostNames) {
       {{".profile"}, {"PROFIL~1"}},
       {{"a+b=c;d.txt", "my file.txt"}, {"A_B_C_~1.TXT", "MYFILE~1.TXT"}},
       {{"archive.tar.gz", "x.y.z"}, {"ARCHIV~1.GZ", "X~1.Z"}},
-      // Characters a batch file would act on never reach a short name.
-      {{"100%.txt", "a^b&c!(1)"}, {"100_~1.TXT", "A_B_C_~1"}},
-      {{"...", "caf\xc3\xa9.txt"}, {"_~1", "CAF_~1.TXT"}},
+      // Characters a batch file would act on never reach a short name;
+      // the other characters of FAT short names stay.
+      {{"100%.txt", "a^b&c!(1)"}, {"100_~1.TXT", "A_B_C!~1"}},
+      {{"$TMP", "A!B", "a#b'c@d.{x}", "x`(y)~z"}, {"$TMP", "A!B", "A#B'C@D.{X}", "X`(Y)~Z"}},
+      // Letters above 127 stay, upper-cased where the page has the capital.
+      {{"...", "caf\xc3\xa9.txt"}, {"_~1", "CAF\x90.TXT"}},
+      {{"na\xc3\xafve file.txt",
+        "\xc3\x9c"
+        "BER.TXT",
+        "\xc3\xbc"
+        "ber.txt"},
+       {"NA_VEF~1.TXT",
+        "\x9a"
+        "BER.TXT",
+        "\x9a"
+        "BER~1.TXT"}},
+      {{"\xc3\xa7\xc3\xb1\xcf\x83\xc3\x9f", "\xe2\x94\x80"}, {"\x80\xa5\xe4_~1", "_~1"}},
       {{"toolongname.txt"}, {"TOOLON~1.TXT"}},
       // An existing name that looks like a generated one keeps it; the
       // generated one moves on.
@@ -73,6 +92,185 @@ TEST(DosAliases, UniqueForManyNamesSharingOneBasis) {
   }
 }
 
+// The generator as it was before its tails were keyed by the cut prefix:
+// the same rules, a tail counter per full basis name. Slow where many bases
+// share a prefix, and the reference for what the aliases must stay.
+// (Its characters are those of shortNameChar, since aliases keep the
+// characters valid in FAT short names.)
+namespace probing_generator {
+
+std::string basisChars(std::string_view part, size_t limit) {
+  std::string out;
+  for (const char c : part) {
+    if (out.size() == limit) break;
+    const char shortForm = dos::view::shortNameChar(c);
+    out.push_back(shortForm ? shortForm : '_');
+  }
+  return out;
+}
+
+bool hasHighByte(const std::string& text) {
+  return std::any_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) >= 0x80; });
+}
+
+std::vector<std::string> assignAliases(const std::vector<std::string>& names) {
+  const size_t n = names.size();
+  std::vector<std::string> aliases(n);
+  std::unordered_set<std::string> taken;
+  bool sorted = true;
+  for (size_t i = 1; i < n && sorted; ++i) sorted = names[i - 1] < names[i];
+  for (size_t i = 0; i < n; ++i) {
+    const std::string form = cp437::fromHost(names[i]);
+    if (!cp437::convertsLosslessly(names[i]) || !dos::view::isValidShortName(form)) continue;
+    aliases[i] = form;
+    if (!sorted || form.find('~') != std::string::npos || hasHighByte(form)) taken.insert(form);
+  }
+  const auto isHostName = [&](const std::string& candidate) {
+    return sorted && !hasHighByte(candidate) && std::binary_search(names.begin(), names.end(), candidate);
+  };
+  for (size_t i = 0; i < n; ++i) {
+    const std::string form = cp437::fromHost(names[i]);
+    if (!aliases[i].empty() || !cp437::convertsLosslessly(names[i]) || form.size() > 12) continue;
+    std::string upper;
+    for (const char c : form) upper.push_back(c == '.' ? '.' : dos::view::shortNameChar(c));
+    if (upper.find('\0') != std::string::npos || !dos::view::isValidShortName(upper) || isHostName(upper) ||
+        taken.count(upper))
+      continue;
+    aliases[i] = upper;
+    taken.insert(upper);
+  }
+  std::unordered_map<std::string, unsigned> nextTail;
+  for (size_t i = 0; i < n; ++i) {
+    if (!aliases[i].empty()) continue;
+    std::string name;
+    for (const char c : cp437::fromHost(names[i]))
+      if (c != ' ') name.push_back(c);
+    name.erase(0,
+               name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
+    const size_t first = name.find('.');
+    const size_t last = name.rfind('.');
+    std::string base = basisChars(std::string_view(name).substr(0, first), 8);
+    const std::string ext =
+        last == std::string::npos ? std::string() : basisChars(std::string_view(name).substr(last + 1), 3);
+    if (base.empty()) base = "_";
+    unsigned& tail = nextTail.emplace(base + "." + ext, 1).first->second;
+    for (;; ++tail) {
+      const std::string tailText = "~" + std::to_string(tail);
+      std::string candidate = base.substr(0, 8 - tailText.size()) + tailText;
+      if (!ext.empty()) candidate += "." + ext;
+      if (taken.insert(candidate).second) {
+        aliases[i] = candidate;
+        ++tail;
+        break;
+      }
+    }
+  }
+  return aliases;
+}
+
+}  // namespace probing_generator
+
+// A reproducible stream of numbers for generated name tables.
+struct NameDice {
+  uint32_t state;
+  uint32_t next(uint32_t below) {
+    state = state * 1103515245u + 12345u;
+    return (state >> 8) % below;
+  }
+};
+
+std::vector<std::string> sortedUnique(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end());
+  names.erase(std::unique(names.begin(), names.end()), names.end());
+  return names;
+}
+
+TEST(DosAliases, SameAsTheProbingGenerator) {
+  std::vector<std::vector<std::string>> tables;
+  // Bases that share a cut prefix, past ~9 and past ~99.
+  for (const int count : {9, 10, 11, 99, 100, 101, 1000, 1200}) {
+    std::vector<std::string> names;
+    for (int i = 0; i < count; ++i) {
+      char text[32];
+      std::snprintf(text, sizeof text, "file-%06d.dat", i);
+      names.push_back(text);
+    }
+    tables.push_back(names);
+  }
+  // Short bases, where the cut prefix is the whole base for several tail
+  // lengths, beside long ones that share it.
+  {
+    std::vector<std::string> names;
+    for (int i = 0; i < 150; ++i) {
+      names.push_back("ab cd " + std::to_string(i));
+      names.push_back("abcd" + std::to_string(i) + " x.txt");
+      names.push_back("abcdefghij" + std::to_string(i) + ".txt");
+      names.push_back("abcdefghij" + std::to_string(i));
+    }
+    tables.push_back(sortedUnique(names));
+  }
+  // Existing names that look generated, in the middle of the tail ranges,
+  // and names that upper-case onto one another.
+  tables.push_back(sortedUnique({"FILE-0~1.DAT", "FILE-0~5.DAT", "FILE-~10.DAT", "FILE-~42.DAT",
+                                 "FILE~100.DAT", "file-000001.dat", "file-000002.dat", "file-001001.dat",
+                                 "README.TXT", "readme.txt", "Readme.txt", "read me.txt", "READ~1.TXT"}));
+  {
+    std::vector<std::string> names;
+    for (int i = 0; i < 120; ++i) names.push_back("file-" + std::to_string(1000 + i * 7) + ".dat");
+    for (const char* taken : {"FILE-1~3.DAT", "FILE-1~9.DAT", "FILE-~11.DAT", "FILE-~15.DAT", "FILE-~99.DAT"})
+      names.push_back(taken);
+    tables.push_back(sortedUnique(names));
+  }
+  // Generated names of a small alphabet: dots, blanks, tildes, bytes above
+  // 7Fh and case twins, so that bases, extensions and tails collide often.
+  NameDice dice{12345};
+  const std::string alphabet = "aAbB~ .-1_\xc3\xa9%";
+  for (int table = 0; table < 20; ++table) {
+    std::vector<std::string> names;
+    const int count = 50 + static_cast<int>(dice.next(800));
+    for (int i = 0; i < count; ++i) {
+      std::string name;
+      const uint32_t length = 1 + dice.next(14);
+      while (name.size() < length) {
+        const uint32_t pick = dice.next(static_cast<uint32_t>(alphabet.size()));
+        name += alphabet[pick];
+        if (static_cast<unsigned char>(alphabet[pick]) == 0xc3) name += '\xa9';
+      }
+      if (name.back() == '\xc3') name += '\xa9';
+      names.push_back(name);
+    }
+    tables.push_back(sortedUnique(names));
+  }
+  for (size_t t = 0; t < tables.size(); ++t) {
+    SCOPED_TRACE("table " + std::to_string(t) + " of " + std::to_string(tables[t].size()) + " names");
+    const auto aliases = dos::view::assignAliases(tables[t]);
+    EXPECT_EQ(aliases, probing_generator::assignAliases(tables[t]));
+    // The one name that holds an alias is found from the names that could
+    // compete for it alone.
+    const std::vector<std::string_view> names(tables[t].begin(), tables[t].end());
+    for (size_t i = 0; i < aliases.size(); i += 1 + aliases.size() / 200)
+      ASSERT_EQ(dos::view::aliasOwner(names.data(), names.size(), aliases[i]), i) << aliases[i];
+    for (const char* unknown : {"NOSUCH~1.TXT", "FILE-~999.DAT", "Q~Q", "lower"})
+      EXPECT_EQ(dos::view::aliasOwner(names.data(), names.size(), unknown), names.size()) << unknown;
+  }
+}
+
+TEST(DosAliases, SameAsTheProbingGeneratorForManyNamesOfOnePrefix) {
+  std::vector<std::string> names;
+  for (int i = 1; i <= 20000; ++i) {
+    char text[32];
+    std::snprintf(text, sizeof text, "file-%06d.dat", i);
+    names.push_back(text);
+  }
+  names.push_back("FILE-0~3.DAT");
+  names.push_back("FILE~123.DAT");
+  names = sortedUnique(names);
+  const auto aliases = dos::view::assignAliases(names);
+  const auto expected = probing_generator::assignAliases(names);
+  ASSERT_EQ(aliases.size(), expected.size());
+  for (size_t i = 0; i < aliases.size(); ++i) ASSERT_EQ(aliases[i], expected[i]) << names[i];
+}
+
 TEST(DosAliases, ValidShortNames) {
   struct Case {
     const char* name;
@@ -82,7 +280,8 @@ TEST(DosAliases, ValidShortNames) {
       {"NOTES.TXT", true},  {"A", true},          {"ABCDEFGH.IJK", true}, {"A~1.{}-", true},
       {"notes.txt", false}, {"ABCDEFGHI", false}, {"A.BCDE", false},      {"A.", false},
       {".A", false},        {"A.B.C", false},     {"A B", false},         {"A%B", false},
-      {"A^B", false},       {"", false},
+      {"A^B", false},       {"", false},          {"$TMP", true},         {"A!B.(#)", true},
+      {"\x90T", true},      {"\x82T", false},     {"A&B", false},         {"A+B", false},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);

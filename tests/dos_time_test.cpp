@@ -56,6 +56,13 @@ TEST(DosTimes, PackedInLocalTimeAndClamped) {
   tzset();
 }
 
+uint32_t packedByLocalTime(time_t when) {
+  struct tm t;
+  if (!localtime_r(&when, &t)) return 0;
+  return static_cast<uint32_t>(((t.tm_year + 1900 - 1980) << 25) | ((t.tm_mon + 1) << 21) |
+                               (t.tm_mday << 16) | (t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
+}
+
 // Packing reuses a zone offset over short windows; across changes to and
 // from summer time, in zones of whole and half hours, every time must still
 // pack as its own local time does.
@@ -75,30 +82,25 @@ TEST(DosTimes, AgreeWithLocalTimeAcrossZoneChanges) {
     setenv("TZ", c.zone, 1);
     tzset();
     for (time_t when = c.from; when < c.from + 2 * 86400; when += 433) {
-      struct tm t;
-      ASSERT_TRUE(localtime_r(&when, &t));
-      const uint32_t expected =
-          static_cast<uint32_t>(((t.tm_year + 1900 - 1980) << 25) | ((t.tm_mon + 1) << 21) |
-                                (t.tm_mday << 16) | (t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
-      ASSERT_EQ(dos::view::packDosTime(when), expected) << when;
+      ASSERT_EQ(dos::view::packDosTime(when), packedByLocalTime(when)) << when;
+    }
+    // Times spread over the whole range, a few on each day they touch, so
+    // that the offsets kept per day meet every change of the years.
+    for (time_t day = utcTime(1980, 1, 2); day < utcTime(2107, 12, 30); day += 86400 * 11 + 7919) {
+      for (const time_t when : {day, day + 3541, day + 40000, day - 3541}) {
+        ASSERT_EQ(dos::view::packDosTime(when), packedByLocalTime(when)) << when;
+      }
     }
   }
   setenv("TZ", "UTC", 1);
   tzset();
 }
 
-uint32_t packedByLocalTime(time_t when) {
-  struct tm t;
-  if (!localtime_r(&when, &t)) return 0;
-  return static_cast<uint32_t>(((t.tm_year + 1900 - 1980) << 25) | ((t.tm_mon + 1) << 21) |
-                               (t.tm_mday << 16) | (t.tm_hour << 11) | (t.tm_min << 5) | (t.tm_sec / 2));
-}
-
 // After the time zone changes (TZ set anew and tzset called) every time
 // packs as localtime_r gives it in the new zone, also when the new zone has
 // the same names and the same standard offset as the old one and differs
 // only in its summer-time rule.
-// The packer keeps a zone offset for a quarter-hour window; glibc hands out
+// The packer keeps the zone offset of each day; glibc hands out
 // the same tzname strings for equal names, so tzname and the standard offset
 // alone cannot tell two "EST"/"EDT" zones with different rules apart.
 TEST(DosTimesZoneSwitch, NewZoneWithTheSameNamesPacksInItsOwnTime) {

@@ -283,9 +283,13 @@ bool writeBatchEntries(BatchFileState& state, const COptions& options, const CDi
 
   // The starting directory is looked up once per run; below it the walk
   // appends aliases, which are safe as they are.
-  if (state.startingPath != options.dirPath) {
-    state.startingPath = options.dirPath;
-    state.safeStartingPath = batchSafePath(options, options.dirPath);
+  // The walk lists the path as typed; its lines name it in upper case,
+  // with an alias where upper case would name another directory.
+  if (state.startingPath != options.walkPath) {
+    state.startingPath = options.walkPath;
+    char upper[sizeof options.walkPath + 16];
+    state.safeStartingPath = batchSafePath(
+        options, dos::upperCasePath(options.walkPath, upper, sizeof upper) ? upper : options.dirPath);
   }
   std::string safePath;
   const std::string& start = state.startingPath;

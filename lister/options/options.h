@@ -41,7 +41,8 @@ struct COptions {
   char sizeFilter[14];
   char makeBatch;  // write the batch command file (/B)
   char batchTemplate[41];
-  char dirPath[257];  // absolute, upper case, ending in a backslash
+  char dirPath[257];   // absolute, upper case, ending in a backslash
+  char walkPath[257];  // dirPath in the case typed: the directory the walk lists
   char filePatterns[257];
   char driveSpec[4];  // such as "C:"
   char excludePatterns[257];

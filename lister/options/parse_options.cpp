@@ -252,6 +252,14 @@ bool namesDirectory(const COptions& options, const char* absolutePath, const cha
   if (length > 0 && absolutePath[length - 1] == '\\') return true;
   const size_t typedLength = std::strlen(typed);
   if (typedLength > 0 && (typed[typedLength - 1] == '\\' || typed[typedLength - 1] == '/')) return true;
+  // Where the listing's searches are long-name ones, the path is resolved as
+  // the walk resolves it, an exact host name first; a search would take the
+  // first entry in byte order that matches it ignoring case, and would read
+  // the whole parent directory to find it.
+  if (!isOn(options.forceDosCalls) && longNameSupport(options.driveSpec)) {
+    uint8_t attributes = 0;
+    return dos::getFileAttributes(absolutePath, attributes) && (attributes & dos::kAttrDirectory) != 0;
+  }
   COSFile* entry = findFirstEntry(options, absolutePath);
   if (!entry) return false;
   const bool directory = entry->isDirectory() != 0;
@@ -446,6 +454,9 @@ bool setListPath(COptions& options, const char* path) {
     copyText(options.dirPath, sizeof options.dirPath,
              std::string(absolute, static_cast<size_t>(name - absolute)).c_str());
   }
+  // The walk takes the path as typed, so that an exact host name is found
+  // first (Proj beside PROJ); the heading shows it in upper case.
+  copyText(options.walkPath, sizeof options.walkPath, options.dirPath);
   ascii::upperInPlace(options.dirPath);
 
   if (options.autoColumns == '?') options.autoColumns = longNameSupport(options.driveSpec) ? 'Y' : 'N';

@@ -34,7 +34,7 @@ void runListing(const COptions& options) {
     printTitleBanner(options);
   }
   GrandTotals totals;
-  processDirs(options, options.dirPath, totals);
+  processDirs(options, options.walkPath, totals);
   if (isOn(options.subdirectories)) printGrandTotals(options, totals);
   if (!isOn(options.minimumOutput)) {
     // The banner's line is ended by the first report. A single directory

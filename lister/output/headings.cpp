@@ -5,6 +5,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <string>
 
 #include "lister/files/drive_info.h"
 #include "lister/output/channel.h"
@@ -26,16 +27,21 @@ void printPathHeading(const COptions& options, const char* path, const char* pat
   setColor(displaySettings().borderColor, false);
   // Printed in pieces: a deep path with a long pattern list is longer than
   // the shared formatting buffer, and nothing of it may be cut.
+  // The walk goes through the path as typed; the heading shows the part
+  // that was typed in upper case, as the options hold it.
+  std::string shown = path;
+  const size_t walked = std::strlen(options.walkPath);
+  if (walked > 0 && std::strncmp(path, options.walkPath, walked) == 0)
+    shown = std::string(options.dirPath) + (path + walked);
   printText("Path: ");
-  printText(path);
+  printText(shown.c_str());
   printText(patterns);
   if (isOn(options.redirectable) || isOn(options.noTimestamp)) return;
 
   const TimeStamp now = timeStamp(clock_service::now());
   char stamp[40];
   std::snprintf(stamp, sizeof stamp, "%s %s", now.date, now.time);
-  const long headingLength =
-      6 + static_cast<long>(std::strlen(path)) + static_cast<long>(std::strlen(patterns));
+  const long headingLength = 6 + static_cast<long>(shown.size()) + static_cast<long>(std::strlen(patterns));
   const long n = lineWidth(options) - static_cast<long>(std::strlen(stamp)) - headingLength;
   // The timestamp ends at the line width, or starts the next line when the
   // heading leaves no room for it.

@@ -1,12 +1,13 @@
-// Packed DOS times of host times: local time by the zone's rules, with a
-// quarter-hour window that saves localtime_r calls for the many times of a
-// listing that lie close together.
+// Packed DOS times of host times: local time by the zone's rules, with the
+// zone's offset kept per day, which saves localtime_r calls for the many
+// times of a listing.
 #include "platform/dos/dos_time.h"
 
 #include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 namespace dos::view {
 namespace {
@@ -72,64 +73,78 @@ struct ZoneMark {
   }
 };
 
-// The quarter-hour window of the last times packed.
-struct Window {
-  time_t start = 0;
-  bool seen = false;
-  bool tried = false;    // the window was checked, whatever the answer
-  bool checked = false;  // ... and found free of zone changes
-  long offset = 0;
-  const char* zoneNames[2] = {nullptr, nullptr};
-  long zoneOffset = 0;
-  ZoneMark zone;
+// What is known of the zone's offset on each day (UTC days since 1970) of
+// the packed range: listings ask for many times, close together or spread
+// over years, and most days hold no change of zone rule.
+struct Day {
+  int32_t offset = 0;
+  uint8_t state = 0;  // kUnseen, kSeen, kSteady or kChanging
 };
-Window gWindow;  // reset by resetDosTime
+constexpr uint8_t kUnseen = 0, kSeen = 1, kSteady = 2, kChanging = 3;
+constexpr long long kFirstDay = 3652;  // 1980-01-01 UTC, less a day for zones ahead of UTC
+constexpr long long kLastDay = 50404;  // 2108-01-01 UTC, and a day for zones behind it
 
-// Broken-down local time as localtime_r gives it. Listings ask for many
-// times close together, so the zone's offset is kept for a quarter of an
-// hour: once a second time falls into the same window, the window is
-// checked (the same offset at both ends, so no change of zone rule inside,
-// and plain arithmetic agreeing with localtime_r at its start), and from
-// then on a time inside it is its offset plus calendar arithmetic. Times
-// spread far apart cost one localtime_r each, as without the window.
+struct Zone {
+  bool known = false;
+  const char* names[2] = {nullptr, nullptr};
+  long offset = 0;
+  ZoneMark mark;
+  std::vector<Day> days;
+};
+Zone gZone;  // reset by resetDosTime
+
+// Broken-down local time as localtime_r gives it. Once a second time falls
+// on a day, the day is checked: the same offset at its start, its middle
+// and its end, so no change of zone rule inside, and plain arithmetic
+// agreeing with localtime_r at its start. From then on a time of that day
+// is its offset plus calendar arithmetic. A day with a change, or a time
+// outside the packed range, costs one localtime_r, as without the days.
 bool localTime(time_t when, struct tm& out) {
-  constexpr time_t kWindow = 900;
-  const time_t start = when - ((when % kWindow) + kWindow) % kWindow;
+  constexpr time_t kDay = 86400;
   // A new zone (TZ changed, then tzset) may keep the names and the offset
   // of the old one and only change its rules, so TZ itself is watched too.
-  const bool same = gWindow.seen && gWindow.start == start && gWindow.zoneNames[0] == tzname[0] &&
-                    gWindow.zoneNames[1] == tzname[1] && gWindow.zoneOffset == timezone &&
-                    gWindow.zone.unchanged();
-  if (same && gWindow.checked) {
-    brokenDown(static_cast<long long>(when) + gWindow.offset, out);
+  const bool sameZone = gZone.known && gZone.names[0] == tzname[0] && gZone.names[1] == tzname[1] &&
+                        gZone.offset == timezone && gZone.mark.unchanged();
+  if (!sameZone) {
+    gZone.known = true;
+    gZone.names[0] = tzname[0];
+    gZone.names[1] = tzname[1];
+    gZone.offset = timezone;
+    gZone.mark = ZoneMark::now();
+    gZone.days.assign(static_cast<size_t>(kLastDay - kFirstDay + 1), Day());
+  }
+  const long long dayNumber = (static_cast<long long>(when) >= 0 ? when : when - (kDay - 1)) / kDay;
+  Day* day = dayNumber >= kFirstDay && dayNumber <= kLastDay ? &gZone.days[dayNumber - kFirstDay] : nullptr;
+  if (day && day->state == kSteady) {
+    brokenDown(static_cast<long long>(when) + day->offset, out);
     return true;
   }
   if (!localtime_r(&when, &out)) return false;
-  if (same && !gWindow.tried) {
-    gWindow.tried = true;
-    struct tm first, last, computed;
-    const time_t end = start + kWindow - 1;
-    if (localtime_r(&start, &first) && localtime_r(&end, &last) && first.tm_gmtoff == last.tm_gmtoff &&
-        first.tm_isdst == last.tm_isdst && first.tm_gmtoff == out.tm_gmtoff) {
-      brokenDown(static_cast<long long>(start) + first.tm_gmtoff, computed);
-      gWindow.checked = sameFields(computed, first);
-      gWindow.offset = first.tm_gmtoff;
-    }
+  if (!day || day->state == kChanging) return true;
+  if (day->state == kUnseen) {
+    day->state = kSeen;
     return true;
   }
-  gWindow = Window();
-  gWindow.start = start;
-  gWindow.seen = true;
-  gWindow.zoneNames[0] = tzname[0];
-  gWindow.zoneNames[1] = tzname[1];
-  gWindow.zoneOffset = timezone;
-  gWindow.zone = ZoneMark::now();
+  day->state = kChanging;
+  struct tm first, middle, last, computed;
+  const time_t start = static_cast<time_t>(dayNumber * kDay);
+  const time_t half = start + kDay / 2;
+  const time_t end = start + kDay - 1;
+  if (localtime_r(&start, &first) && localtime_r(&half, &middle) && localtime_r(&end, &last) &&
+      first.tm_gmtoff == middle.tm_gmtoff && first.tm_gmtoff == last.tm_gmtoff &&
+      first.tm_gmtoff == out.tm_gmtoff) {
+    brokenDown(static_cast<long long>(start) + first.tm_gmtoff, computed);
+    if (sameFields(computed, first)) {
+      day->state = kSteady;
+      day->offset = static_cast<int32_t>(first.tm_gmtoff);
+    }
+  }
   return true;
 }
 
 }  // namespace
 
-void resetDosTime() { gWindow = Window(); }
+void resetDosTime() { gZone = Zone(); }
 
 uint32_t packDosTime(time_t when) {
   constexpr uint32_t kEarliest = (((0u << 9) | (1u << 5) | 1u) << 16);

@@ -106,9 +106,17 @@ void fillFromStat(const struct stat& st, Found& out) {
 bool statDot(Snapshot& snapshot, bool parent, Found& out) {
   // Asked of the directory itself, so that one whose names can be read but
   // not searched returns neither, like every other entry of it.
-  const int fd = snapshot.dirFd();
+  // Once "." was found, the directory is searchable, and ".." is the parent
+  // as the walk read it just before: no second stat then.
   struct stat st;
-  if (fd < 0 || fstatat(fd, parent ? ".." : ".", &st, 0) != 0) return false;
+  const struct stat* known = parent && snapshot.searchable ? view::parentStatus(snapshot) : nullptr;
+  if (known) {
+    st = *known;
+  } else {
+    const int fd = snapshot.dirFd();
+    if (fd < 0 || fstatat(fd, parent ? ".." : ".", &st, 0) != 0) return false;
+    if (!parent) snapshot.searchable = true;
+  }
   out.longName = out.alias = parent ? kDotDotName : kDotName;
   out.attributes = view::attributesOf(st, out.longName);
   out.link = false;

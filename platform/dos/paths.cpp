@@ -14,13 +14,18 @@
 #include "platform/dos/paths.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cstring>
+#include <string_view>
 #include <unordered_map>
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
+#include "platform/dos/attributes.h"
 #include "platform/dos/drives.h"
+#include "platform/dos/short_names.h"
 #include "platform/dos/snapshots.h"
 #include "platform/dos_services.h"
 #include "platform/host_directory.h"
@@ -53,6 +58,41 @@ const SnapEntry* findComponent(Snapshot& snapshot, const std::string& exact, con
   for (const SnapEntry& e : snapshot.entries)
     if (ascii::equalsIgnoringCase(e.name(), component)) return &e;
   return nullptr;
+}
+
+// The host name in parentHost that component names, from the directory's
+// names alone, for a component that is not a host name as typed: no entry
+// is examined, no snapshot is kept, and only the names that could hold the
+// alias asked for are given aliases.
+bool matchByNames(const std::string& parentHost, const std::string& exact, const std::string& component,
+                  std::string& host, bool* knownDirectory) {
+  const int fd = host_directory::openDirectory(parentHost);
+  if (fd < 0) return false;
+  host_directory::SortedNames list;
+  host_directory::readSortedNames(fd, list);
+  close(fd);
+  std::vector<std::string_view> names(list.names.size());
+  for (size_t i = 0; i < names.size(); ++i) names[i] = list.at(i);
+  const auto take = [&](size_t i) {
+    host = names[i];
+    if (knownDirectory) *knownDirectory = list.names[i].type == DT_DIR;
+    return true;
+  };
+  const auto exactAt = std::lower_bound(names.begin(), names.end(), std::string_view(exact));
+  if (exactAt != names.end() && *exactAt == exact) return take(static_cast<size_t>(exactAt - names.begin()));
+  const size_t owner = aliasOwner(names.data(), names.size(), ascii::upperCopy(component));
+  if (owner < names.size()) return take(owner);
+  std::vector<std::string> longNames(names.size());
+  for (size_t i = 0; i < names.size(); ++i)
+    if (!ascii::isPrintable(names[i])) longNames[i] = cp437::fromHost(names[i]);
+  const auto longName = [&](size_t i) {
+    return longNames[i].empty() ? names[i] : std::string_view(longNames[i]);
+  };
+  for (size_t i = 0; i < names.size(); ++i)
+    if (longName(i) == component) return take(i);
+  for (size_t i = 0; i < names.size(); ++i)
+    if (ascii::equalsIgnoringCase(longName(i), component)) return take(i);
+  return false;
 }
 
 const std::vector<std::string>& currentDosComponents() {
@@ -127,14 +167,16 @@ bool matchComponent(int drive, const std::string& parentHost, const std::string&
       if (snapshot) found = findComponent(*snapshot, exact, component);
     }
   } else {
+    // A host name as typed costs one probe; anything else is looked up in
+    // the directory's names.
     struct stat st;
     if (exact.find('/') == std::string::npos &&
         host_directory::statPath(host_directory::join(parentHost, exact), st, false)) {
       host = exact;
+      if (knownDirectory) *knownDirectory = S_ISDIR(st.st_mode);
       return true;
     }
-    snapshot = snapshotOf(drive, parentHost);
-    if (snapshot) found = findComponent(*snapshot, exact, component);
+    return matchByNames(parentHost, exact, component, host, knownDirectory);
   }
   if (!found) return false;
   host = found->host;
@@ -218,6 +260,54 @@ bool fullPath(const char* path, char* out, size_t outSize) {
     if (text.size() >= outSize) return false;
   }
   std::memcpy(out, text.c_str(), text.size() + 1);
+  return true;
+}
+
+bool upperCasePath(const char* path, char* out, size_t outSize) {
+  DosPath p;
+  if (!out || outSize == 0 || !view::parseDosPath(path, false, p)) return false;
+  std::string text(1, static_cast<char>('A' + p.drive - 1));
+  text += ":\\";
+  std::string host;
+  bool known = view::resolveDir(p.drive, p.components, 0, host);
+  for (size_t i = 0; i < p.components.size(); ++i) {
+    const std::string& typed = p.components[i];
+    std::string part = ascii::upperCopy(typed);
+    std::string named, upperNamed;
+    known = known && view::matchComponent(p.drive, host, typed, named);
+    if (known && part != typed &&
+        (!view::matchComponent(p.drive, host, part, upperNamed) || upperNamed != named)) {
+      view::SnapshotPtr snapshot = view::snapshotOf(p.drive, host);
+      if (const view::SnapEntry* e = snapshot ? snapshot->byHost(named) : nullptr) part = e->alias;
+    }
+    if (known) host = host_directory::join(host, named);
+    text += (i ? "\\" : "") + part;
+  }
+  if (p.trailingSeparator && !p.components.empty()) text += "\\";
+  if (text.size() >= outSize) return false;
+  std::memcpy(out, text.c_str(), text.size() + 1);
+  return true;
+}
+
+bool getFileAttributes(const char* path, uint8_t& attributes) {
+  DosPath p;
+  if (!view::parseDosPath(path, false, p)) return false;
+  std::string host;
+  if (!view::resolveDir(p.drive, p.components, p.components.empty() ? 0 : p.components.size() - 1, host))
+    return false;
+  std::string name;
+  if (!p.components.empty()) {
+    if (!view::matchComponent(p.drive, host, p.components.back(), name)) return false;
+    host = host_directory::join(host, name);
+  }
+  struct stat st;
+  if (!host_directory::statPath(host, st, true)) {
+    // A dangling link is a file of size 0, as the searches show it.
+    if (!host_directory::statPath(host, st, false)) return false;
+    st.st_mode = S_IFREG | (st.st_mode & 07777);
+  }
+  attributes = view::attributesOf(st, cp437::fromHost(name));
+  if (view::driveOf(p.drive)->dosAttrib) attributes = view::withStoredAttributes(host, attributes);
   return true;
 }
 

@@ -2,28 +2,35 @@
 //
 // The 8.3 aliases of host names, computed over a directory's host names in
 // ascending byte order, so an unchanged directory gives the same aliases in
-// every run:
-//   1. A host name that already is a valid upper-case 8.3 name (A-Z, 0-9 and
-//      - _ ~ { }, a base of 1-8 and an extension of 0-3) is its own alias.
-//   2. A name that converts to CP437 without loss and becomes a valid 8.3
-//      name once a-z are upper-cased (readme.txt) takes that upper-case form,
-//      unless a name before it took it already.
+// every run. Names are compared in their CP437 form. The characters of a
+// short name are A-Z, 0-9, $ ' - _ @ ~ ` ! ( ) { } # and the capitals of the
+// page above 127 (shortNameChar): valid in a FAT short name, and none of
+// them is one that a batch line acts on (% ^ & | < > " and the blank never
+// reach an alias).
+//   1. A host name that converts to CP437 without loss and then already is
+//      a valid upper-case 8.3 name ($TMP, A!B, ÜBER.TXT) is its own alias.
+//   2. A name that converts without loss and becomes a valid 8.3 name once
+//      its letters are upper-cased (readme.txt, café.txt) takes that form,
+//      unless a name before it took it already; a small letter whose capital
+//      the page lacks (ï) keeps a name from this step.
 //   3. Every other name gets a basis name with a numeric tail, as Windows 95
-//      does for a long name: upper-case a-z; drop spaces, then leading dots;
-//      the base is what stands before the first dot, the extension what
-//      follows the last one; every character that is not allowed above
-//      becomes '_' (so % ^ & ! ' ` ( ) @ # $ and every byte above 7Fh never
-//      reach a short name, and no batch file can misread one); base cut to 8
-//      and extension to 3; an empty base becomes "_". The tail ~1, ~2, ... is
-//      the first whose name is still free, the base cut so that base and
-//      tail fit 8 ("Annual Report 1997.doc" -> ANNUAL~1.DOC, ".profile" ->
-//      PROFIL~1). Step 2 running before step 3 is what keeps an upper-cased
-//      name and an alias from ever naming two different entries.
+//      does for a long name: letters upper-cased; blanks dropped, then
+//      leading dots; the base is what stands before the first dot, the
+//      extension what follows the last one; every character that cannot be
+//      in a short name becomes '_'; base cut to 8 and extension to 3; an
+//      empty base becomes "_". The tail ~1, ~2, ... is the first whose name
+//      is still free, the base cut so that base and tail fit 8 ("Annual
+//      Report 1997.doc" -> ANNUAL~1.DOC, ".profile" -> PROFIL~1, "naïve
+//      file.txt" -> NA_VEF~1.TXT). Step 2 running before step 3 is what keeps
+//      an upper-cased name and an alias from ever naming two different
+//      entries.
 #include "platform/dos/short_names.h"
 
 #include <algorithm>
-#include <unordered_map>
-#include <utility>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <deque>
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
@@ -31,54 +38,54 @@
 namespace dos::view {
 namespace {
 
-bool isShortNameChar(char c) {
-  return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' || c == '~' || c == '{' ||
-         c == '}';
+bool hasByteAbove7F(std::string_view text) {
+  for (const char c : text)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
 }
 
-// A set of names, or a map from names, that stays a short list while it is
-// small (most directories hold a few dozen names) and becomes a hash table
-// once it grows.
-template <class Key, class Value>
-class NameTable {
- public:
-  Value* find(std::string_view name) {
-    if (large_) {
-      const auto it = many_.find(Key(name));
-      return it == many_.end() ? nullptr : &it->second;
-    }
-    for (auto& [key, value] : few_)
-      if (key == name) return &value;
-    return nullptr;
+// The CP437 form of a host name that converts without loss, in scratch
+// where it differs from the host name; false for a lossy one.
+bool losslessForm(std::string_view host, std::string& scratch, std::string_view& out) {
+  if (ascii::isPrintable(host)) {
+    out = host;
+    return true;
   }
-  bool contains(std::string_view name) { return find(name) != nullptr; }
-  Value& insert(std::string_view name, Value value = Value()) {
-    if (Value* known = find(name)) return *known;
-    if (!large_ && few_.size() < kFew) return few_.emplace_back(Key(name), value).second;
-    if (!large_) {
-      large_ = true;
-      many_.reserve(4 * kFew);
-      for (auto& [key, old] : few_) many_.emplace(std::move(key), old);
-      few_.clear();
-    }
-    return many_.emplace(Key(name), value).first->second;
-  }
+  if (!cp437::convertsLosslessly(host)) return false;
+  scratch = cp437::fromHost(host);
+  out = scratch;
+  return true;
+}
 
- private:
-  static constexpr size_t kFew = 48;
-  bool large_ = false;
-  std::vector<std::pair<Key, Value>> few_;
-  std::unordered_map<Key, Value> many_;
-};
-
-std::string basisChars(std::string_view part, size_t limit) {
-  std::string out;
-  for (const char c : part) {
-    if (out.size() == limit) break;
-    const char u = ascii::upper(c);
-    out.push_back(isShortNameChar(u) ? u : '_');
+// The basis name of a host name (upper case, characters invalid in short
+// names replaced, blanks and leading dots dropped, 8 and 3 characters) split
+// into base and extension; scratch is working space.
+void basisOf(std::string_view host, std::string& scratch, std::string& base, std::string& ext) {
+  std::string_view name = host;
+  if (!ascii::isPrintable(host)) {
+    scratch = cp437::fromHost(host);
+    name = scratch;
   }
-  return out;
+  // Blanks are dropped wherever they stand; only the dots decide the parts.
+  const size_t start = name.find_first_not_of(". ");
+  name.remove_prefix(start == std::string_view::npos ? name.size() : start);
+  const size_t first = name.find('.');
+  const size_t last = name.rfind('.');
+  const auto appendPart = [](std::string_view part, size_t limit, std::string& out) {
+    out.clear();
+    for (const char c : part) {
+      if (out.size() == limit) break;
+      if (c == ' ') continue;
+      const char shortForm = shortNameChar(c);
+      out.push_back(shortForm ? shortForm : '_');
+    }
+  };
+  appendPart(name.substr(0, first), 8, base);
+  if (last == std::string_view::npos)
+    ext.clear();
+  else
+    appendPart(name.substr(last + 1), 3, ext);
+  if (base.empty()) base = "_";
 }
 
 }  // namespace
@@ -91,19 +98,32 @@ std::string basisChars(std::string_view part, size_t limit) {
 void assignAliases(AliasSlot* slots, size_t n) {
   const auto nameAt = [slots](size_t i) { return slots[i].name; };
   const auto aliasAt = [slots](size_t i) -> std::string& { return *slots[i].alias; };
-  // Views of aliases already given; the aliases stay where they are.
-  NameTable<std::string_view, bool> taken;
   bool sorted = true;
   for (size_t i = 1; i < n && sorted; ++i) sorted = nameAt(i - 1) < nameAt(i);
+  // Views of aliases already given; the aliases stay where they are.
+  ShortNameTable taken(n);
+  size_t open = 0;  // names still without an alias
+  std::string scratch;
   for (size_t i = 0; i < n; ++i) {
-    const std::string_view name = nameAt(i);
-    if (!isValidShortName(name)) continue;
+    const std::string_view host = nameAt(i);
+    // A short name has at most twelve characters, each at most two bytes
+    // of UTF-8.
+    std::string_view name;
+    if (host.size() > 24 || !losslessForm(host, scratch, name) || !isValidShortName(name)) {
+      ++open;
+      continue;
+    }
     std::string& alias = aliasAt(i);
     alias = name;
-    if (!sorted || alias.find('~') != std::string::npos) taken.insert(alias);
+    // The sorted host names answer for an ASCII short name; every other is
+    // looked up here.
+    if (!sorted || alias.find('~') != std::string::npos || hasByteAbove7F(alias)) taken.insert(alias, 0);
   }
-  const auto isHostName = [&](const std::string& candidate) {
-    if (!sorted) return false;  // every existing short name is in taken
+  if (open == 0) return;
+  const auto isHostName = [&](std::string_view candidate) {
+    // Every existing short name that is not ASCII is in taken, as is every
+    // one of unsorted names.
+    if (!sorted || hasByteAbove7F(candidate)) return false;
     size_t low = 0, high = n;
     while (low < high) {
       const size_t middle = low + (high - low) / 2;
@@ -116,59 +136,118 @@ void assignAliases(AliasSlot* slots, size_t n) {
   };
   for (size_t i = 0; i < n; ++i) {
     std::string& alias = aliasAt(i);
-    const std::string_view name = nameAt(i);
-    // Short-name characters are all ASCII, so only an ASCII name of at most
-    // twelve bytes can become one; for such a name CP437 is the name itself.
-    if (!alias.empty() || name.size() > 12 || !ascii::isPrintable(name)) continue;
-    std::string upper = ascii::upperCopy(name);
-    if (!isValidShortName(upper) || isHostName(upper) || taken.contains(upper)) continue;
-    alias = std::move(upper);
-    taken.insert(alias);
+    const std::string_view host = nameAt(i);
+    std::string_view name;
+    if (!alias.empty() || host.size() > 24 || !losslessForm(host, scratch, name) || name.size() > 12)
+      continue;
+    char upperText[12];
+    bool lossless = true;
+    for (size_t k = 0; k < name.size(); ++k) {
+      upperText[k] = name[k] == '.' ? '.' : shortNameChar(name[k]);
+      lossless = lossless && upperText[k] != 0;
+    }
+    const std::string_view upper(upperText, name.size());
+    if (!lossless || !isValidShortName(upper) || isHostName(upper) || taken.contains(upper)) continue;
+    alias = upper;
+    taken.insert(alias, 0);
   }
-  // The next tail to try for each basis name, so that many names sharing one
-  // basis stay linear.
-  NameTable<std::string, unsigned> nextTail;
-  std::string name;
-  std::string key;
+  // A candidate is the basis cut to 8 - len("~n") characters, the tail and
+  // the extension, so bases that share that cut prefix share their
+  // candidates: FILE-000 and FILE-001 both try FILE-0~1 .. FILE-0~9, then
+  // FILE-~10 .. FILE-~99. The next tail to try is kept per cut prefix, digit
+  // count and extension, so every probe that fails is one for a name taken
+  // for good, and many names sharing a prefix stay linear.
+  ShortNameTable nextTail(open);
+  std::deque<std::array<char, 16>> tailKeys;  // the keys of nextTail; a deque never moves them
+  std::string base, ext;
   for (size_t i = 0; i < n; ++i) {
     std::string& alias = aliasAt(i);
     if (!alias.empty()) continue;
-    name.clear();
-    const std::string_view host = nameAt(i);
-    const std::string converted = ascii::isPrintable(host) ? std::string() : cp437::fromHost(host);
-    for (const char c : converted.empty() ? host : std::string_view(converted))
-      if (c != ' ') name.push_back(c);
-    name.erase(0,
-               name.find_first_not_of('.') == std::string::npos ? name.size() : name.find_first_not_of('.'));
-    const size_t first = name.find('.');
-    const size_t last = name.rfind('.');
-    std::string base = basisChars(std::string_view(name).substr(0, first), 8);
-    const std::string ext =
-        last == std::string::npos ? std::string() : basisChars(std::string_view(name).substr(last + 1), 3);
-    if (base.empty()) base = "_";
-    key = base;
-    key += '.';
-    key += ext;
-    unsigned& tail = nextTail.insert(key, 1);
-    for (;; ++tail) {
-      char tailText[16];
-      size_t tailLength = 0;
-      for (unsigned rest = tail; rest; rest /= 10)
-        tailText[sizeof tailText - 1 - tailLength++] = '0' + rest % 10;
-      tailText[sizeof tailText - 1 - tailLength++] = '~';
-      std::string candidate = base.substr(0, 8 - tailLength);
-      candidate.append(tailText + sizeof tailText - tailLength, tailLength);
-      if (!ext.empty()) {
-        candidate += '.';
-        candidate += ext;
+    basisOf(nameAt(i), scratch, base, ext);
+    uint64_t rangeStart = 1;
+    for (size_t digits = 1; alias.empty(); ++digits, rangeStart *= 10) {
+      const size_t tailLength = digits + 1;
+      const std::string_view prefix = std::string_view(base).substr(0, tailLength <= 8 ? 8 - tailLength : 8);
+      // No short-name character is 01h, so the key splits one way only.
+      std::array<char, 16> key;
+      size_t keyLength = prefix.copy(key.data(), prefix.size());
+      key[keyLength++] = '\x01';
+      key[keyLength++] = static_cast<char>('0' + digits);
+      keyLength += ext.copy(key.data() + keyLength, ext.size());
+      std::string_view keyText(key.data(), keyLength);
+      if (!nextTail.contains(keyText)) {
+        tailKeys.push_back(key);
+        keyText = std::string_view(tailKeys.back().data(), keyLength);
       }
-      if (!taken.contains(candidate)) {
-        alias = std::move(candidate);
-        taken.insert(alias);
-        ++tail;
-        break;
+      uint32_t& tail = nextTail.insert(keyText, static_cast<uint32_t>(rangeStart));
+      for (; tail < rangeStart * 10; ++tail) {
+        char candidate[40];
+        size_t length = prefix.copy(candidate, prefix.size());
+        candidate[length++] = '~';
+        char digitsText[12];
+        size_t digitCount = 0;
+        for (uint32_t rest = tail; rest; rest /= 10)
+          digitsText[digitCount++] = static_cast<char>('0' + rest % 10);
+        while (digitCount) candidate[length++] = digitsText[--digitCount];
+        if (!ext.empty()) {
+          candidate[length++] = '.';
+          length += ext.copy(candidate + length, ext.size());
+        }
+        if (!taken.contains(std::string_view(candidate, length))) {
+          alias.assign(candidate, length);
+          taken.insert(alias, 0);
+          ++tail;
+          break;
+        }
       }
     }
+  }
+}
+
+char shortNameChar(char c) {
+  const unsigned char u = static_cast<unsigned char>(c);
+  if (u >= 'a' && u <= 'z') return static_cast<char>(u - 'a' + 'A');
+  if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return c;
+  if (u < 0x80) return c != 0 && std::strchr("$'-_@~`!(){}#", c) ? c : 0;
+  // The letters of the page above 127: its capitals, and the small letters
+  // whose capital it has.
+  switch (u) {
+    case 0x80:
+    case 0x8E:
+    case 0x8F:
+    case 0x90:
+    case 0x92:
+    case 0x99:
+    case 0x9A:
+    case 0xA5:  // Ç Ä Å É Æ Ö Ü Ñ
+    case 0xE2:
+    case 0xE4:
+    case 0xE8:
+    case 0xE9:
+    case 0xEA:  // Γ Σ Φ Θ Ω
+      return c;
+    case 0x87:
+      return static_cast<char>(0x80);  // ç
+    case 0x81:
+      return static_cast<char>(0x9A);  // ü
+    case 0x82:
+      return static_cast<char>(0x90);  // é
+    case 0x84:
+      return static_cast<char>(0x8E);  // ä
+    case 0x86:
+      return static_cast<char>(0x8F);  // å
+    case 0x91:
+      return static_cast<char>(0x92);  // æ
+    case 0x94:
+      return static_cast<char>(0x99);  // ö
+    case 0xA4:
+      return static_cast<char>(0xA5);  // ñ
+    case 0xE5:
+      return static_cast<char>(0xE4);  // σ
+    case 0xED:
+      return static_cast<char>(0xE8);  // φ
+    default:
+      return 0;
   }
 }
 
@@ -178,8 +257,38 @@ bool isValidShortName(std::string_view name) {
   const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
   if (base.empty() || base.size() > 8) return false;
   if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
-  return std::all_of(base.begin(), base.end(), isShortNameChar) &&
-         std::all_of(ext.begin(), ext.end(), isShortNameChar);
+  const auto isItself = [](char c) { return c != 0 && shortNameChar(c) == c; };
+  return std::all_of(base.begin(), base.end(), isItself) && std::all_of(ext.begin(), ext.end(), isItself);
+}
+
+// An alias is competed for only by names whose basis begins with what the
+// alias has before its tail and has its extension: every candidate of such a
+// name that could equal the alias has that prefix, and so has each name
+// whose candidates meet one of theirs at an earlier, longer prefix, and each
+// existing or upper-cased name that could hold one of those candidates. Those
+// names alone, in their order, give the alias to the same name as the whole
+// directory does.
+size_t aliasOwner(const std::string_view* sortedNames, size_t n, std::string_view upperAlias) {
+  if (!isValidShortName(upperAlias)) return n;
+  const size_t dot = upperAlias.find('.');
+  const std::string_view aliasBase = upperAlias.substr(0, dot);
+  const std::string_view aliasExt =
+      dot == std::string_view::npos ? std::string_view() : upperAlias.substr(dot + 1);
+  const size_t tilde = aliasBase.rfind('~');
+  const std::string_view prefix = tilde == std::string_view::npos ? aliasBase : aliasBase.substr(0, tilde);
+  std::vector<size_t> members;
+  std::string scratch, base, ext;
+  for (size_t i = 0; i < n; ++i) {
+    basisOf(sortedNames[i], scratch, base, ext);
+    if (ext == aliasExt && std::string_view(base).substr(0, prefix.size()) == prefix) members.push_back(i);
+  }
+  std::vector<std::string> aliases(members.size());
+  std::vector<AliasSlot> slots(members.size());
+  for (size_t k = 0; k < members.size(); ++k) slots[k] = {sortedNames[members[k]], &aliases[k]};
+  assignAliases(slots.data(), slots.size());
+  for (size_t k = 0; k < members.size(); ++k)
+    if (aliases[k] == upperAlias) return members[k];
+  return n;
 }
 
 std::vector<std::string> assignAliases(const std::vector<std::string>& hostNames) {

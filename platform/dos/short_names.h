@@ -4,15 +4,81 @@
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace dos::view {
 
+// The character a CP437 character becomes in a short name: a-z and the
+// letters above 127 that the page has a capital for become that capital;
+// A-Z, 0-9, the capitals above 127 and $ ' - _ @ ~ ` ! ( ) { } # stay. 0 for
+// every other character: one a short name cannot hold, the blank, and
+// % ^ &, which a batch line would act on.
+char shortNameChar(char c);
+
 // A valid upper-case 8.3 name (NAME or NAME.EXT) of the characters the file
 // view allows in short names.
 bool isValidShortName(std::string_view name);
+
+// An open-addressing hash table of short names, each with a number: views
+// of text that stays where it is, no allocation per name. It is sized for
+// the names expected and doubles at three quarters full.
+class ShortNameTable {
+ public:
+  explicit ShortNameTable(size_t expected) {
+    size_t size = 16;
+    while (size < expected + expected / 2 + 1) size *= 2;
+    slots_.resize(size);
+  }
+  uint32_t* find(std::string_view name) {
+    Slot& slot = slotOf(name);
+    return slot.text ? &slot.value : nullptr;
+  }
+  bool contains(std::string_view name) { return find(name) != nullptr; }
+  // The number of name; a name not yet held is added with value.
+  uint32_t& insert(std::string_view name, uint32_t value) {
+    Slot* slot = &slotOf(name);
+    if (slot->text) return slot->value;
+    if (4 * (used_ + 1) > 3 * slots_.size()) {
+      grow();
+      slot = &slotOf(name);
+    }
+    ++used_;
+    *slot = {name.data(), static_cast<uint32_t>(name.size()), value};
+    return slot->value;
+  }
+
+ private:
+  struct Slot {
+    const char* text = nullptr;
+    uint32_t length = 0;
+    uint32_t value = 0;
+  };
+  static size_t hashOf(std::string_view name) {
+    uint64_t h = 14695981039346656037ull;
+    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    return static_cast<size_t>(h ^ (h >> 29));
+  }
+  Slot& slotOf(std::string_view name) {
+    const size_t mask = slots_.size() - 1;
+    for (size_t i = hashOf(name) & mask;; i = (i + 1) & mask) {
+      Slot& slot = slots_[i];
+      if (!slot.text || (slot.length == name.size() && std::memcmp(slot.text, name.data(), name.size()) == 0))
+        return slot;
+    }
+  }
+  void grow() {
+    std::vector<Slot> old(slots_.size() * 2);
+    old.swap(slots_);
+    for (const Slot& slot : old)
+      if (slot.text) slotOf(std::string_view(slot.text, slot.length)) = slot;
+  }
+  std::vector<Slot> slots_;
+  size_t used_ = 0;
+};
 
 // One host name of a directory and the string that receives its alias.
 struct AliasSlot {
@@ -24,6 +90,11 @@ struct AliasSlot {
 // names, as a directory's snapshot holds them. The names must outlive the
 // call; the aliases are only written.
 void assignAliases(AliasSlot* slots, size_t n);
+
+// The position of the name whose alias is upperAlias among sortedNames
+// (ascending byte order, the names of one whole directory), or n when no
+// name has it. Only the names that could compete for that alias get one.
+size_t aliasOwner(const std::string_view* sortedNames, size_t n, std::string_view upperAlias);
 
 // The 8.3 alias of each host name of one directory; hostNames in ascending
 // byte order, the result in the same order.

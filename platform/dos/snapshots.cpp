@@ -1,6 +1,7 @@
 // The snapshot store and the descriptor pool of the file view.
 #include "platform/dos/snapshots.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -84,39 +85,55 @@ int acquireFd(Snapshot* snapshot) {
 
 namespace {
 
+// The kept snapshot of the directory that holds hostPath, and where the
+// name of hostPath starts in it.
+Snapshot* keptParent(int drive, const std::string& hostPath, size_t& nameAt) {
+  const size_t cut = hostPath.rfind('/');
+  if (cut == std::string::npos || cut + 1 >= hostPath.size()) return nullptr;
+  nameAt = cut + 1;
+  const std::string_view parent =
+      cut == 0 ? std::string_view("/") : std::string_view(hostPath).substr(0, cut);
+  for (const SnapshotPtr& s : pool().recent)
+    if (s->drive == drive && s->hostPath == parent) return s.get();
+  return nullptr;
+}
+
+// A directory opened relative to its parent's descriptor where a kept
+// snapshot of the parent holds one (the walk's case): the kernel then looks
+// up one name instead of the whole path.
+int openDirectoryOf(int drive, const std::string& hostPath) {
+  size_t nameAt = 0;
+  if (Snapshot* parent = keptParent(drive, hostPath, nameAt); parent && parent->fd >= 0) {
+    const int fd = openat(parent->fd, hostPath.c_str() + nameAt, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd >= 0) return fd;
+  }
+  return openDirectoryOrRecord(hostPath);
+}
+
 SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
-  const int fd = openDirectoryOrRecord(hostPath);
+  const int fd = openDirectoryOf(drive, hostPath);
   if (fd < 0) return nullptr;
   auto snapshot = std::make_shared<Snapshot>();
-  if (fstat(fd, &snapshot->self) != 0) {
+  // Asked as the entries are (fstatat), so that its times read as theirs.
+  if (fstatat(fd, "", &snapshot->self, AT_EMPTY_PATH) != 0) {
     close(fd);
     return nullptr;
   }
   // The names straight from the kernel's records into one store: no DIR
   // stream, so no second descriptor, and no allocation per name.
-  std::vector<char>& names = snapshot->names;
-  struct NameRecord {
-    uint32_t offset;
-    uint32_t length;
-    unsigned char type;
-    uint32_t learnedAt;
-  };
-  std::vector<NameRecord> found;
+  host_directory::SortedNames found;
   tree_bytes::LearnedDirectory learned;
   const bool known =
       gLearnedSource && gLearnedSource(hostPath, learned) && unchanged(learned.self, snapshot->self);
   if (known) {
-    names.swap(learned.names);
-    found.reserve(learned.entries.size());
-    for (uint32_t i = 0; i < learned.entries.size(); ++i) {
-      const tree_bytes::LearnedEntry& e = learned.entries[i];
-      found.push_back({e.nameOffset, e.nameLength, e.type, i});
-    }
+    found.store.swap(learned.names);
+    found.names.reserve(learned.entries.size());
+    for (const tree_bytes::LearnedEntry& e : learned.entries)
+      found.names.push_back({host_directory::leadOf(found.store.data() + e.nameOffset, e.nameLength),
+                             e.nameOffset, e.nameLength, e.type});
+    host_directory::sortNames(found);
   } else {
-    host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
-      found.push_back({static_cast<uint32_t>(names.size()), static_cast<uint32_t>(length), type, 0});
-      names.insert(names.end(), name, name + length + 1);
-    });
+    host_directory::readSortedNames(fd, found);
     ++gDirectoryReads;
   }
   snapshot->hostPath = hostPath;
@@ -124,18 +141,22 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   const Drive* d = driveOf(drive);
   snapshot->isRoot = hostPath == d->root;
   snapshot->dosAttrib = d->dosAttrib;
+  snapshot->names = std::move(found.store);
   // The store is complete, so views into it stay valid from here on.
-  const auto nameOf = [&](const NameRecord& f) {
-    return std::string_view(names.data() + f.offset, f.length);
-  };
-  std::sort(found.begin(), found.end(),
-            [&](const NameRecord& a, const NameRecord& b) { return nameOf(a) < nameOf(b); });
+  const char* store = snapshot->names.data();
   auto& entries = snapshot->entries;
-  entries.reserve(found.size());
-  for (const NameRecord& f : found) entries.push_back({nameOf(f), {}, {}, f.type});
+  entries.reserve(found.names.size());
+  for (const auto& f : found.names)
+    entries.push_back({std::string_view(store + f.offset, f.length), {}, {}, f.type});
   if (known) {
-    snapshot->learned.reserve(found.size());
-    for (const NameRecord& f : found) snapshot->learned.push_back(learned.entries[f.learnedAt].status);
+    // The learned entries lie in the order their names were stored.
+    snapshot->learned.reserve(found.names.size());
+    for (const auto& f : found.names) {
+      const auto at = std::lower_bound(
+          learned.entries.begin(), learned.entries.end(), f.offset,
+          [](const tree_bytes::LearnedEntry& e, uint32_t offset) { return e.nameOffset < offset; });
+      snapshot->learned.push_back(at->status);
+    }
   }
   std::vector<AliasSlot> slots(entries.size());
   for (size_t i = 0; i < entries.size(); ++i) slots[i] = {entries[i].host, &entries[i].alias};
@@ -183,6 +204,15 @@ SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
 }
 
 void setLearnedSource(LearnedSource source) { gLearnedSource = source; }
+
+const struct stat* parentStatus(const Snapshot& snapshot) {
+  size_t nameAt = 0;
+  const Snapshot* parent = keptParent(snapshot.drive, snapshot.hostPath, nameAt);
+  if (!parent) return nullptr;
+  // Only a directory itself, not a link to one, has this parent for "..".
+  const SnapEntry* entry = parent->byHost(std::string_view(snapshot.hostPath).substr(nameAt));
+  return entry && entry->type == DT_DIR ? &parent->self : nullptr;
+}
 
 void resetSnapshots() { pool().recent.clear(); }
 

@@ -12,9 +12,9 @@
 #include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
+#include "platform/dos/short_names.h"
 #include "platform/tree_bytes.h"
 
 namespace dos::view {
@@ -53,18 +53,20 @@ class Snapshot {
   // entries; empty when the directory was read here.
   std::vector<tree_bytes::EntryStatus> learned;
   int fd = -1;
+  bool searchable = false;  // an entry of it was examined, so it can be searched
 
   ~Snapshot() { releaseFd(this); }
 
   int dirFd() { return fd >= 0 ? fd : acquireFd(this); }
 
-  const SnapEntry* byAlias(const std::string& upperName) {
-    if (aliasIndex_.empty() && !entries.empty()) {
-      aliasIndex_.reserve(entries.size());
-      for (uint32_t i = 0; i < entries.size(); ++i) aliasIndex_.emplace(entries[i].alias, i);
+  const SnapEntry* byAlias(std::string_view upperName) {
+    if (!aliasIndex_) {
+      // Views of the aliases, which stay where they are from here on.
+      aliasIndex_ = std::make_unique<ShortNameTable>(entries.size());
+      for (uint32_t i = 0; i < entries.size(); ++i) aliasIndex_->insert(entries[i].alias, i);
     }
-    const auto it = aliasIndex_.find(upperName);
-    return it == aliasIndex_.end() ? nullptr : &entries[it->second];
+    const uint32_t* at = aliasIndex_->find(upperName);
+    return at ? &entries[*at] : nullptr;
   }
 
   const SnapEntry* byHost(std::string_view host) const {
@@ -74,7 +76,7 @@ class Snapshot {
   }
 
  private:
-  std::unordered_map<std::string, uint32_t> aliasIndex_;
+  std::unique_ptr<ShortNameTable> aliasIndex_;
 };
 
 using SnapshotPtr = std::shared_ptr<Snapshot>;
@@ -92,6 +94,10 @@ SnapshotPtr snapshotOf(int drive, const std::string& hostPath);
 // the directory while the directory's status is the one learned.
 using LearnedSource = bool (*)(const std::string& hostPath, tree_bytes::LearnedDirectory& out);
 void setLearnedSource(LearnedSource source);
+// The status of the directory that ".." of the snapshot's directory names,
+// as a kept snapshot of it was read; null when none is kept or the
+// directory was reached through a link.
+const struct stat* parentStatus(const Snapshot& snapshot);
 
 // Drops every kept snapshot (those still held by a search live on).
 void resetSnapshots();
