@@ -86,6 +86,11 @@ bool consoleUsable() {
       printColorCoded("\nQVELCUST needs a terminal: its menus are drawn on the screen and answer keys.\n");
       printColorCoded("The file was not changed.\n");
       return false;
+    case text_screen::ConsoleState::cannotPosition:
+      printColorCoded(
+          "\nQVELCUST needs a terminal that can place its cursor; this one is a dumb terminal.\n");
+      printColorCoded("The file was not changed.\n");
+      return false;
     case text_screen::ConsoleState::tooSmall: {
       char line[128];
       std::snprintf(line, sizeof line,

@@ -11,6 +11,10 @@ namespace console {
 // form and no key can be read.
 bool present();
 
+// Whether the console can move its cursor and colour its text: false where
+// there is none or where TERM is "dumb".
+bool positionsCursor();
+
 // Text rows of the terminal, 25 when unknown.
 int rows();
 

@@ -128,6 +128,8 @@ bool present() {
   return ttyFd >= 0;
 }
 
+bool positionsCursor() { return present() && escapesAllowed; }
+
 int rows() {
   if (!present()) return 25;
   winsize size;

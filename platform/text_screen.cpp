@@ -107,6 +107,7 @@ ConsoleState open(int& columns, int& rows) {
   columns = 0;
   rows = 0;
   if (!console::present()) return ConsoleState::missing;
+  if (!console::positionsCursor()) return ConsoleState::cannotPosition;
   columns = console::columns();
   rows = console::rows();
   if (columns < kColumns || rows < kRows) return ConsoleState::tooSmall;

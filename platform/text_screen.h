@@ -11,7 +11,7 @@ namespace text_screen {
 constexpr int kColumns = 80;
 constexpr int kRows = 25;
 
-enum class ConsoleState { ready, missing, tooSmall };
+enum class ConsoleState { ready, missing, cannotPosition, tooSmall };
 
 // Takes the console for full-screen use: the controlling terminal, or
 // standard input where that is a terminal and there is no other. Answers

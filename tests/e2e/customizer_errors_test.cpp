@@ -181,4 +181,19 @@ TEST(CustomizerErrors, ATerminalSmallerThan80By25IsRefused) {
   }
 }
 
+TEST(CustomizerErrors, ADumbTerminalIsRefused) {
+  // Its menus are placed with cursor positioning, which a dumb terminal has not.
+  FixtureTree tree;
+  const std::string d = customizer_test::copyLister(tree, "d");
+  testing_support::PtyOptions terminal = customizer_test::terminalIn(tree.root());
+  for (std::string& variable : terminal.environment)
+    if (variable.rfind("TERM=", 0) == 0) variable = "TERM=dumb";
+  CustomizerRun run({"d"}, terminal);
+  EXPECT_EQ(run.finish(), 254);
+  EXPECT_NE(run.screen().find("needs a terminal that can place its cursor"), std::string::npos)
+      << run.screen();
+  EXPECT_EQ(run.screen().find('\x1b'), std::string::npos) << run.screen();
+  EXPECT_EQ(readFile(d), listerImage());
+}
+
 }  // namespace
