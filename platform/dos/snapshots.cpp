@@ -13,6 +13,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/resources.h"
 #include "platform/dos/short_names.h"
+#include "platform/entry_prefetch.h"
 #include "platform/host_directory.h"
 
 namespace dos::view {
@@ -20,6 +21,10 @@ namespace {
 
 constexpr size_t kRecentSnapshots = 8;
 constexpr size_t kOpenDirectoryFds = 16;
+// How many entries of a large directory are examined ahead of its search
+// at a time: enough that starting the threads costs little against them.
+size_t gEntriesAhead = 32 * 1024;
+size_t gLeastEntriesAhead = entry_prefetch::kLeastEntries;
 
 struct Store {
   std::deque<SnapshotPtr> recent;  // most recently used first
@@ -212,6 +217,31 @@ const struct stat* parentStatus(const Snapshot& snapshot) {
   // Only a directory itself, not a link to one, has this parent for "..".
   const SnapEntry* entry = parent->byHost(std::string_view(snapshot.hostPath).substr(nameAt));
   return entry && entry->type == DT_DIR ? &parent->self : nullptr;
+}
+
+const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index) {
+  const size_t count = snapshot.entries.size();
+  if (count < gLeastEntriesAhead || index >= count) return nullptr;
+  if (index < snapshot.aheadFrom || index - snapshot.aheadFrom >= snapshot.ahead.size()) {
+    const int fd = snapshot.dirFd();
+    if (fd < 0) return nullptr;
+    snapshot.ahead.resize(std::min(gEntriesAhead, count - index));
+    snapshot.aheadFrom = index;
+    entry_prefetch::statAll(
+        fd, snapshot.ahead.size(),
+        [](const void* entries, size_t i, unsigned char& type) {
+          const SnapEntry& e = static_cast<const SnapEntry*>(entries)[i];
+          type = e.type;
+          return e.host.data();
+        },
+        snapshot.entries.data() + index, snapshot.ahead.data());
+  }
+  return &snapshot.ahead[index - snapshot.aheadFrom];
+}
+
+void setExaminedAhead(size_t leastEntries, size_t window) {
+  gLeastEntriesAhead = leastEntries;
+  gEntriesAhead = std::max<size_t>(1, window);
 }
 
 void resetSnapshots() { pool().recent.clear(); }
