@@ -2,6 +2,7 @@
 // give the same listing, entry for entry, as the entries examined one at a
 // time: for every kind of entry, both find services, patterns that skip
 // entries, searches interleaved over one directory, and windows that move.
+// So does a walk of a tree whose directories are read ahead of it.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -26,11 +27,17 @@ constexpr size_t kOff = SIZE_MAX;
 struct Ahead {
   size_t leastEntries;
   size_t window;
+  bool readAhead;
 };
 
-// One at a time, then ahead from the first entry with windows of one entry,
-// of a few, and of the whole directory (several threads on the large one).
-const Ahead kSettings[] = {{kOff, 1}, {1, 1}, {1, 3}, {1, 1 << 20}, {entry_prefetch::kLeastEntries, 1 << 20}};
+// Ahead from the first entry with windows of one entry, of a few, and of
+// the whole directory (several threads on the large one); with and without
+// the directories read ahead of the walk.
+const Ahead kSettings[] = {{kOff, 1, true},
+                           {1, 1, false},
+                           {1, 3, true},
+                           {1, 1 << 20, false},
+                           {entry_prefetch::kLeastEntries, 1 << 20, true}};
 
 std::string facts(const std::vector<Listed>& entries) {
   std::string out;
@@ -61,6 +68,16 @@ std::string interleaved(const std::string& spec) {
   return out;
 }
 
+// Every directory below directory as the lister walks a tree: each
+// listed in full, then its subdirectories entered one by one.
+void walk(const std::string& directory, std::string& out) {
+  const std::vector<Listed> entries = classicList(directory + "*.*");
+  out += directory + "\n" + facts(entries);
+  for (const Listed& e : entries)
+    if ((e.attributes & 0x10) && !e.link && e.name != "." && e.name != "..")
+      walk(directory + e.name + "\\", out);
+}
+
 class ExaminedAheadTest : public FixtureDrive {
  protected:
   void SetUp() override {
@@ -77,6 +94,15 @@ class ExaminedAheadTest : public FixtureDrive {
     tree_.symlink("c/many/z-dangling", "nowhere");
     tree_.symlink("c/many/z-link", "file-0001.dat");
     tree_.file("c/many/z-locked", 3, 0, 0444);
+    // A tree of a few levels, some directories empty, for the walk.
+    for (int top = 0; top < 6; ++top)
+      for (int sub = 0; sub < top; ++sub)
+        for (int file = 0; file < sub; ++file)
+          tree_.file("c/tree/top" + std::to_string(top) + "/sub" + std::to_string(sub) + "/f" +
+                         std::to_string(file) + ".txt",
+                     static_cast<uint64_t>(top * 100 + sub * 10 + file),
+                     utcTime(2000 + top, 1 + sub, 1 + file));
+    tree_.dir("c/tree/top0/.hid");
   }
   void TearDown() override {
     dos::view::setExaminedAhead(entry_prefetch::kLeastEntries, 32 * 1024);
@@ -95,12 +121,13 @@ class ExaminedAheadTest : public FixtureDrive {
     for (const char* spec : {"C:\\*", "C:\\MANY\\FILE-00?5.*", "C:\\MANY\\*"})
       out += std::string("long ") + spec + "\n" + facts(longList(spec));
     out += "interleaved\n" + interleaved("C:\\*.*") + interleaved("C:\\MANY\\FILE-01*.*");
+    walk("C:\\", out);
     return out;
   }
 };
 
 TEST_F(ExaminedAheadTest, SameListingWithAndWithout) {
-  dos::view::setExaminedAhead(kOff, 1);
+  dos::view::setExaminedAhead(kOff, 1, false);
   const std::string oneAtATime = everything();
   ASSERT_NE(oneAtATime.find("file-0698.dat"), std::string::npos);
   ASSERT_NE(oneAtATime.find("z-dangling"), std::string::npos);
@@ -110,6 +137,23 @@ TEST_F(ExaminedAheadTest, SameListingWithAndWithout) {
     dos::view::setExaminedAhead(setting.leastEntries, setting.window);
     EXPECT_EQ(everything(), oneAtATime);
   }
+}
+
+// A directory changed after it may have been read ahead is listed as it is
+// when the walk comes to it.
+TEST_F(ExaminedAheadTest, AChangeAfterTheReadAheadIsListed) {
+  dos::view::resetSnapshots();
+  ASSERT_FALSE(classicList("C:\\TREE\\*.*").empty());
+  // Entering the first subdirectory queues its siblings to be read ahead.
+  ASSERT_FALSE(classicList("C:\\TREE\\TOP0\\*.*").empty());
+  ASSERT_FALSE(classicList("C:\\TREE\\TOP4\\*.*").empty());
+  ASSERT_FALSE(classicList("C:\\TREE\\TOP4\\SUB1\\*.*").empty());
+  tree_.file("c/tree/top5/added.txt", 7);
+  ASSERT_EQ(unlink(tree_.path("c/tree/top4/sub3/f0.txt").c_str()), 0);
+  EXPECT_NE(byName(classicList("C:\\TREE\\TOP5\\*.*"), "ADDED.TXT"), nullptr);
+  const std::vector<Listed> sub3 = classicList("C:\\TREE\\TOP4\\SUB3\\*.*");
+  EXPECT_EQ(byName(sub3, "F0.TXT"), nullptr);
+  EXPECT_NE(byName(sub3, "F1.TXT"), nullptr);
 }
 
 }  // namespace

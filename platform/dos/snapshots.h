@@ -58,6 +58,7 @@ class Snapshot {
   // of a search that reads a large directory; a window of fixed size.
   std::vector<tree_bytes::EntryStatus> ahead;
   size_t aheadFrom = 0;
+  bool subdirectoriesQueued = false;  // its subdirectories were queued to be read ahead
 
   ~Snapshot() { releaseFd(this); }
 
@@ -109,8 +110,9 @@ const struct stat* parentStatus(const Snapshot& snapshot);
 // Null for a small directory, whose entries are examined one at a time.
 const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index);
 // From how many entries on a directory is examined ahead, and how many
-// entries at a time (for tests: SIZE_MAX turns it off).
-void setExaminedAhead(size_t leastEntries, size_t window);
+// entries at a time (for tests: SIZE_MAX turns it off); and whether the
+// directories a walk is about to enter are read ahead.
+void setExaminedAhead(size_t leastEntries, size_t window, bool readAhead = true);
 
 // Drops every kept snapshot (those still held by a search live on).
 void resetSnapshots();
