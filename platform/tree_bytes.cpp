@@ -57,6 +57,30 @@ bool entryStatus(int fd, const char* name, unsigned char type, struct stat& st, 
   return true;
 }
 
+namespace {
+
+bool learnEntry(int fd, const char* name, size_t length, unsigned char type, LearnedDirectory& out,
+                struct stat& st, bool& link) {
+  const bool present = entryStatus(fd, name, type, st, link);
+  const EntryStatus status{present ? static_cast<uint64_t>(st.st_size) : 0,
+                           present ? static_cast<int64_t>(st.st_mtim.tv_sec) : 0,
+                           present ? static_cast<uint32_t>(st.st_mode) : 0, present, link};
+  out.entries.push_back(
+      {status, static_cast<uint32_t>(out.names.size()), static_cast<uint16_t>(length), type});
+  out.names.insert(out.names.end(), name, name + length + 1);
+  return present;
+}
+
+}  // namespace
+
+void learnEntries(int fd, LearnedDirectory& out) {
+  host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
+    struct stat st;
+    bool link = false;
+    learnEntry(fd, name, length, type, out, st, link);
+  });
+}
+
 size_t LearnedDirectory::bytes() const {
   // The object itself and what a table that holds it adds, roughly.
   constexpr size_t kOverhead = sizeof(LearnedDirectory) + 64;
@@ -200,13 +224,7 @@ class Pool {
       if (learn) {
         // Every entry is examined as a search examines it, and the type
         // follows from that.
-        present = entryStatus(fd, name, type, st, link);
-        const EntryStatus status{present ? static_cast<uint64_t>(st.st_size) : 0,
-                                 present ? static_cast<int64_t>(st.st_mtim.tv_sec) : 0,
-                                 present ? static_cast<uint32_t>(st.st_mode) : 0, present, link};
-        learning.entries.push_back(
-            {status, static_cast<uint32_t>(learning.names.size()), static_cast<uint16_t>(length), type});
-        learning.names.insert(learning.names.end(), name, name + length + 1);
+        present = learnEntry(fd, name, length, type, learning, st, link);
         if (type == DT_UNKNOWN && present)
           type = link ? DT_LNK : S_ISDIR(st.st_mode) ? DT_DIR : S_ISREG(st.st_mode) ? DT_REG : 0;
       } else if (type == DT_UNKNOWN) {

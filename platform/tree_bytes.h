@@ -49,6 +49,11 @@ struct LearnedDirectory {
   size_t bytes() const;
 };
 
+// Every entry of the open directory fd but "." and "..", examined as a
+// search examines it, appended to out.names and out.entries in the order
+// the host gives them.
+void learnEntries(int fd, LearnedDirectory& out);
+
 struct Total {
   std::string hostPath;  // a root, or a directory below one (keepInner)
   uint64_t bytes;

@@ -128,10 +128,13 @@ bool statDot(Snapshot& snapshot, bool parent, Found& out) {
 bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
   struct stat st;
   bool link = false;
-  if (!snapshot.learned.empty()) {
-    // Examined already, by the count of a subtree that read the directory.
-    const tree_bytes::EntryStatus& known =
-        snapshot.learned[static_cast<size_t>(&entry - snapshot.entries.data())];
+  const size_t index = static_cast<size_t>(&entry - snapshot.entries.data());
+  // Examined already, by the count of a subtree that read the directory, or
+  // together with the entries after it where the directory is large.
+  const tree_bytes::EntryStatus* learned =
+      !snapshot.learned.empty() ? &snapshot.learned[index] : view::examinedAhead(snapshot, index);
+  if (learned) {
+    const tree_bytes::EntryStatus& known = *learned;
     if (!known.present) return false;
     st = {};
     st.st_mode = known.mode;

@@ -13,6 +13,7 @@
 #include "platform/dos/drives.h"
 #include "platform/dos/resources.h"
 #include "platform/dos/short_names.h"
+#include "platform/entry_prefetch.h"
 #include "platform/host_directory.h"
 
 namespace dos::view {
@@ -20,6 +21,11 @@ namespace {
 
 constexpr size_t kRecentSnapshots = 8;
 constexpr size_t kOpenDirectoryFds = 16;
+// How many entries of a large directory are examined ahead of its search
+// at a time: enough that starting the threads costs little against them.
+size_t gEntriesAhead = 32 * 1024;
+size_t gLeastEntriesAhead = entry_prefetch::kLeastEntries;
+bool gReadAhead = true;
 
 struct Store {
   std::deque<SnapshotPtr> recent;  // most recently used first
@@ -110,6 +116,29 @@ int openDirectoryOf(int drive, const std::string& hostPath) {
   return openDirectoryOrRecord(hostPath);
 }
 
+// A directory entered from a parent that was searched is a walk going
+// down a tree: the parent's other subdirectories, those after this one
+// first, are read ahead of it, once per parent.
+void queueSiblings(int drive, const std::string& hostPath) {
+  if (!gReadAhead) return;
+  size_t nameAt = 0;
+  Snapshot* parent = keptParent(drive, hostPath, nameAt);
+  if (!parent || !parent->searchable || parent->subdirectoriesQueued) return;
+  parent->subdirectoriesQueued = true;
+  const std::string_view self = std::string_view(hostPath).substr(nameAt);
+  std::vector<std::string> after, before;
+  bool past = false;
+  for (const SnapEntry& e : parent->entries) {
+    if (e.host == self) {
+      past = true;
+    } else if (e.type == DT_DIR) {
+      (past ? after : before).push_back(host_directory::join(parent->hostPath, e.host));
+    }
+  }
+  after.insert(after.end(), std::make_move_iterator(before.begin()), std::make_move_iterator(before.end()));
+  if (!after.empty()) entry_prefetch::readAhead(after);
+}
+
 SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   const int fd = openDirectoryOf(drive, hostPath);
   if (fd < 0) return nullptr;
@@ -123,8 +152,9 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   // stream, so no second descriptor, and no allocation per name.
   host_directory::SortedNames found;
   tree_bytes::LearnedDirectory learned;
-  const bool known =
-      gLearnedSource && gLearnedSource(hostPath, learned) && unchanged(learned.self, snapshot->self);
+  const bool known = ((gLearnedSource && gLearnedSource(hostPath, learned)) ||
+                      entry_prefetch::takeReadAhead(hostPath, learned)) &&
+                     unchanged(learned.self, snapshot->self);
   if (known) {
     found.store.swap(learned.names);
     found.names.reserve(learned.entries.size());
@@ -168,6 +198,7 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
   snapshot->fd = fd;
   list.push_back(snapshot.get());
+  queueSiblings(drive, hostPath);
   return snapshot;
 }
 
@@ -212,6 +243,32 @@ const struct stat* parentStatus(const Snapshot& snapshot) {
   // Only a directory itself, not a link to one, has this parent for "..".
   const SnapEntry* entry = parent->byHost(std::string_view(snapshot.hostPath).substr(nameAt));
   return entry && entry->type == DT_DIR ? &parent->self : nullptr;
+}
+
+const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index) {
+  const size_t count = snapshot.entries.size();
+  if (count < gLeastEntriesAhead || index >= count) return nullptr;
+  if (index < snapshot.aheadFrom || index - snapshot.aheadFrom >= snapshot.ahead.size()) {
+    const int fd = snapshot.dirFd();
+    if (fd < 0) return nullptr;
+    snapshot.ahead.resize(std::min(gEntriesAhead, count - index));
+    snapshot.aheadFrom = index;
+    entry_prefetch::statAll(
+        fd, snapshot.ahead.size(),
+        [](const void* entries, size_t i, unsigned char& type) {
+          const SnapEntry& e = static_cast<const SnapEntry*>(entries)[i];
+          type = e.type;
+          return e.host.data();
+        },
+        snapshot.entries.data() + index, snapshot.ahead.data());
+  }
+  return &snapshot.ahead[index - snapshot.aheadFrom];
+}
+
+void setExaminedAhead(size_t leastEntries, size_t window, bool readAhead) {
+  gLeastEntriesAhead = leastEntries;
+  gEntriesAhead = std::max<size_t>(1, window);
+  gReadAhead = readAhead;
 }
 
 void resetSnapshots() { pool().recent.clear(); }

@@ -54,6 +54,11 @@ class Snapshot {
   std::vector<tree_bytes::EntryStatus> learned;
   int fd = -1;
   bool searchable = false;  // an entry of it was examined, so it can be searched
+  // The statuses of the entries from aheadFrom on, examined together ahead
+  // of a search that reads a large directory; a window of fixed size.
+  std::vector<tree_bytes::EntryStatus> ahead;
+  size_t aheadFrom = 0;
+  bool subdirectoriesQueued = false;  // its subdirectories were queued to be read ahead
 
   ~Snapshot() { releaseFd(this); }
 
@@ -98,6 +103,16 @@ void setLearnedSource(LearnedSource source);
 // as a kept snapshot of it was read; null when none is kept or the
 // directory was reached through a link.
 const struct stat* parentStatus(const Snapshot& snapshot);
+
+// The status of entry index of a large directory of which nothing was
+// learned: taken from the window of entries examined ahead, which moves on
+// to start at index, examined on a few threads, when index lies outside it.
+// Null for a small directory, whose entries are examined one at a time.
+const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index);
+// From how many entries on a directory is examined ahead, and how many
+// entries at a time (for tests: SIZE_MAX turns it off); and whether the
+// directories a walk is about to enter are read ahead.
+void setExaminedAhead(size_t leastEntries, size_t window, bool readAhead = true);
 
 // Drops every kept snapshot (those still held by a search live on).
 void resetSnapshots();

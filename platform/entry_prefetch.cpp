@@ -1,0 +1,209 @@
+// Entry statuses by a few threads. For a large directory each thread takes
+// the next block of entries until none is left; those threads live only
+// for one directory, which takes milliseconds to examine, their start far
+// less. Directories read ahead go to a few threads that live for the run
+// and take the newest queued path first, as a walk goes depth-first.
+#include "platform/entry_prefetch.h"
+
+#include <fcntl.h>
+#include <sched.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/host_directory.h"
+
+namespace entry_prefetch {
+namespace {
+
+constexpr unsigned kMostThreads = 8;
+constexpr size_t kBlock = 256;
+
+unsigned threadsAllowed() {
+  cpu_set_t allowed;
+  const unsigned cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
+                             ? static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)))
+                             : std::max(1u, std::thread::hardware_concurrency());
+  return std::min(cores, kMostThreads);
+}
+
+}  // namespace
+
+void statAll(int fd, size_t count, EntryAt entryAt, const void* entries, tree_bytes::EntryStatus* out) {
+  std::atomic<size_t> next{0};
+  auto work = [&] {
+    for (;;) {
+      const size_t from = next.fetch_add(kBlock, std::memory_order_relaxed);
+      if (from >= count) return;
+      const size_t to = std::min(count, from + kBlock);
+      for (size_t i = from; i < to; ++i) {
+        struct stat st;
+        bool link = false;
+        unsigned char type = 0;
+        const char* name = entryAt(entries, i, type);
+        const bool present = tree_bytes::entryStatus(fd, name, type, st, link);
+        out[i] = {present ? static_cast<uint64_t>(st.st_size) : 0,
+                  present ? static_cast<int64_t>(st.st_mtim.tv_sec) : 0,
+                  present ? static_cast<uint32_t>(st.st_mode) : 0, present, present && link};
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  const size_t blocks = (count + kBlock - 1) / kBlock;
+  const unsigned wanted = blocks <= 1 ? 1 : static_cast<unsigned>(std::min<size_t>(blocks, threadsAllowed()));
+  for (unsigned i = 1; i < wanted; ++i) {
+    try {
+      helpers.emplace_back(work);
+    } catch (const std::system_error&) {
+      break;  // fewer threads, the same statuses
+    }
+  }
+  work();
+  for (std::thread& t : helpers) t.join();
+}
+
+namespace {
+
+// What is read ahead and not yet taken holds at most this much memory, and
+// at most this many paths wait in the queue.
+constexpr size_t kAheadBudget = 16u << 20;
+constexpr size_t kMostQueued = 4096;
+
+class ReadAhead {
+ public:
+  void queue(const std::vector<std::string>& paths) {
+    if (!startWorkers()) return;
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      // The queue's back is taken first.
+      for (size_t i = paths.size(); i-- > 0;) {
+        if (queue_.size() >= kMostQueued) break;
+        if (!slots_.emplace(paths[i], Slot{}).second) continue;
+        queue_.push_back(paths[i]);
+      }
+    }
+    work_.notify_all();
+  }
+
+  bool take(const std::string& path, tree_bytes::LearnedDirectory& out) {
+    std::unique_lock<std::mutex> lock(mutex_);
+    auto it = slots_.find(path);
+    if (it == slots_.end()) return false;
+    done_.wait(lock, [&] {
+      it = slots_.find(path);
+      return it == slots_.end() || it->second.state != State::reading;
+    });
+    if (it == slots_.end()) return false;
+    const bool read = it->second.state == State::read;
+    if (read) {
+      bytes_ -= it->second.directory.bytes();
+      out = std::move(it->second.directory);
+    }
+    slots_.erase(it);  // a path still queued is skipped when it comes up
+    return read;
+  }
+
+ private:
+  enum class State { queued, reading, read };
+  struct Slot {
+    State state = State::queued;
+    tree_bytes::LearnedDirectory directory;
+  };
+
+  bool startWorkers() {
+    if (started_) return workers_ > 0;
+    started_ = true;
+    // One processor is left to the walk itself.
+    const unsigned helpers = threadsAllowed() - 1;
+    for (unsigned i = 0; i < helpers; ++i) {
+      try {
+        std::thread([this] { work(); }).detach();
+        ++workers_;
+      } catch (const std::system_error&) {
+        break;
+      }
+    }
+    return workers_ > 0;
+  }
+
+  void work() {
+    std::unique_lock<std::mutex> lock(mutex_);
+    for (;;) {
+      work_.wait(lock, [&] { return !queue_.empty(); });
+      const std::string path = std::move(queue_.back());
+      queue_.pop_back();
+      const auto it = slots_.find(path);
+      if (it == slots_.end() || it->second.state != State::queued) continue;
+      if (bytes_ >= kAheadBudget) {
+        slots_.erase(it);  // read when the walk comes to it
+        continue;
+      }
+      it->second.state = State::reading;
+      lock.unlock();
+      tree_bytes::LearnedDirectory directory;
+      const bool read = readDirectory(path, directory);
+      lock.lock();
+      // A slot being read is never erased by take, which waits for it.
+      Slot& slot = slots_[path];
+      if (read) {
+        bytes_ += directory.bytes();
+        slot.directory = std::move(directory);
+        slot.state = State::read;
+      } else {
+        slots_.erase(path);
+      }
+      done_.notify_all();
+    }
+  }
+
+  static bool readDirectory(const std::string& path, tree_bytes::LearnedDirectory& out) {
+    const int fd = host_directory::openDirectory(path);
+    if (fd < 0) return false;
+    const bool read = fstatat(fd, "", &out.self, AT_EMPTY_PATH) == 0;
+    if (read) tree_bytes::learnEntries(fd, out);
+    close(fd);
+    out.hostPath = path;
+    out.names.shrink_to_fit();
+    out.entries.shrink_to_fit();
+    return read;
+  }
+
+  bool started_ = false;  // the walk's thread alone starts the workers
+  unsigned workers_ = 0;
+  std::mutex mutex_;
+  std::condition_variable work_;
+  std::condition_variable done_;
+  std::vector<std::string> queue_;
+  std::unordered_map<std::string, Slot> slots_;
+  size_t bytes_ = 0;
+};
+
+ReadAhead& readAheadPool() {
+  // Never destroyed: its threads wait on it until the process ends. A forked
+  // child gets one of its own, since the parent's threads are not there.
+  static ReadAhead* pool = nullptr;
+  static pid_t owner = 0;
+  if (!pool || owner != getpid()) {
+    pool = new ReadAhead;
+    owner = getpid();
+  }
+  return *pool;
+}
+
+}  // namespace
+
+void readAhead(const std::vector<std::string>& paths) { readAheadPool().queue(paths); }
+
+bool takeReadAhead(const std::string& hostPath, tree_bytes::LearnedDirectory& out) {
+  return readAheadPool().take(hostPath, out);
+}
+
+}  // namespace entry_prefetch

@@ -1,0 +1,38 @@
+// Examining entries on other threads ahead of the searches that list them:
+// the entries of a large directory a few threads at once, and the
+// directories that a walk of a tree is about to enter, read and examined in
+// the background. Host level only, like the subtree totals: no drive, no
+// DOS name and no state of the file view is touched.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <vector>
+
+#include "platform/tree_bytes.h"
+
+namespace entry_prefetch {
+
+// Below this many entries a directory is quicker examined one entry at a
+// time, as a search reaches it, than together ahead of it.
+constexpr size_t kLeastEntries = 2048;
+
+// The i-th entry to examine: its NUL-ended name, and its d_type in type.
+using EntryAt = const char* (*)(const void* entries, size_t i, unsigned char& type);
+
+// For every i below count, out[i] is the status of entry i of the open
+// directory fd as tree_bytes::entryStatus gives it; present false where it
+// gives none. Every thread only reads entries; each takes a block of a few
+// hundred at a time, so a short list is examined by one thread alone.
+void statAll(int fd, size_t count, EntryAt entryAt, const void* entries, tree_bytes::EntryStatus* out);
+
+// Queues host directories to be read and their entries examined in the
+// background, the first of paths first; nothing is queued where the
+// process may run on one processor only, or beyond a fixed budget of
+// memory for what is read ahead and not yet taken.
+void readAhead(const std::vector<std::string>& paths);
+// What was read ahead of hostPath, handed over once (waiting while it is
+// being read); false where it was not, and it is then no longer queued.
+bool takeReadAhead(const std::string& hostPath, tree_bytes::LearnedDirectory& out);
+
+}  // namespace entry_prefetch
