@@ -23,9 +23,11 @@ foreach(dir ${CMAKE_SOURCE_DIR}/dos/runtime/include ${QVEL_LIBSTDCXX}
     /usr/include/x86_64-linux-gnu /usr/include)
   list(APPEND QVEL_DOS_INCLUDES "SHELL:-isystem ${dir}")
 endforeach()
+# The lister's code must fit one 64 KB code segment: -Oz and arguments in
+# registers (-mregparm=3) keep it about 9 KB below what -Os alone makes.
 set(QVEL_DOS_FLAGS -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-pic -fno-stack-protector -fno-asynchronous-unwind-tables -fno-unwind-tables
-  -ffunction-sections -fdata-sections -Os -nostdinc ${QVEL_DOS_INCLUDES})
+  -ffunction-sections -fdata-sections -Oz -mregparm=3 -nostdinc ${QVEL_DOS_INCLUDES})
 add_compile_options(${QVEL_DOS_FLAGS})
 include_directories(${CMAKE_SOURCE_DIR})
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "")
@@ -46,7 +48,7 @@ add_library(qvel_dos_runtime OBJECT ${QVEL_DOS_RUNTIME_SOURCES})
 # The string functions must not be turned back into calls of themselves.
 set_source_files_properties(dos/runtime/string.cpp PROPERTIES COMPILE_OPTIONS -fno-builtin)
 
-add_library(qvel_dos_platform OBJECT platform/cp437.cpp platform/msdos/services.cpp
+add_library(qvel_dos_platform OBJECT platform/cp437.cpp platform/msdos/services.cpp platform/msdos/files.cpp platform/msdos/errors.cpp
   platform/msdos/console.cpp platform/msdos/clock.cpp platform/msdos/environment.cpp)
 
 file(GLOB QVEL_LISTER_SOURCES CONFIGURE_DEPENDS

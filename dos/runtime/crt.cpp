@@ -137,15 +137,21 @@ extern "C" [[noreturn]] void dos_exit(int status) {
   }
 }
 
-// Ctrl+Break: the screen is put back and the run ends with errorlevel 1.
-extern "C" [[noreturn]] void dos_break_exit() { dos_exit(1); }
+// Ctrl+Break: what an unfinished run would leave is removed, the screen is
+// put back and the run ends with errorlevel 1.
+extern "C" [[noreturn]] void dos_break_exit() {
+  dos_platform_break();
+  dos_exit(1);
+}
 
 extern "C" {
 
 void exit(int status) noexcept { dos_exit(status); }
 void abort() noexcept { dos_exit(3); }
 
-int __cxa_atexit(void (*function)(void*), void* argument, void*) {
+// The compiler registers static destructors with arguments on the stack,
+// whatever -mregparm says for the rest of the program.
+DOS_STACK_ARGUMENTS int __cxa_atexit(void (*function)(void*), void* argument, void*) {
   if (exitCallCount == kMaxExitCalls) return -1;
   exitCalls[exitCallCount++] = {function, argument};
   return 0;

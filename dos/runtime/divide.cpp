@@ -59,4 +59,44 @@ int64_t __moddi3(int64_t n, int64_t d) {
   return n < 0 ? -static_cast<int64_t>(r) : static_cast<int64_t>(r);
 }
 
+// Shifts by a variable count, which the compiler calls where the smallest
+// code is asked for. Written with SHLD and SHRD on the halves, so that they
+// can never be turned back into calls of themselves.
+uint64_t __ashldi3(uint64_t v, int count) {
+  uint32_t low = static_cast<uint32_t>(v), high = static_cast<uint32_t>(v >> 32);
+  if (count & 32) {
+    high = low << (count & 31);
+    low = 0;
+  } else if (count & 31) {
+    asm("shldl %%cl, %1, %0" : "+r"(high) : "r"(low), "c"(count));
+    low <<= count & 31;
+  }
+  return static_cast<uint64_t>(high) << 32 | low;
+}
+
+uint64_t __lshrdi3(uint64_t v, int count) {
+  uint32_t low = static_cast<uint32_t>(v), high = static_cast<uint32_t>(v >> 32);
+  if (count & 32) {
+    low = high >> (count & 31);
+    high = 0;
+  } else if (count & 31) {
+    asm("shrdl %%cl, %1, %0" : "+r"(low) : "r"(high), "c"(count));
+    high >>= count & 31;
+  }
+  return static_cast<uint64_t>(high) << 32 | low;
+}
+
+int64_t __ashrdi3(int64_t v, int count) {
+  uint32_t low = static_cast<uint32_t>(v);
+  int32_t high = static_cast<int32_t>(v >> 32);
+  if (count & 32) {
+    low = static_cast<uint32_t>(high >> (count & 31));
+    high >>= 31;
+  } else if (count & 31) {
+    asm("shrdl %%cl, %1, %0" : "+r"(low) : "r"(high), "c"(count));
+    high >>= count & 31;
+  }
+  return static_cast<int64_t>(static_cast<uint64_t>(static_cast<uint32_t>(high)) << 32 | low);
+}
+
 }  // extern "C"

@@ -27,14 +27,18 @@ struct DosRegisters {
   uint16_t dx() const { return static_cast<uint16_t>(edx); }
 };
 
+// The program is built with arguments in registers (-mregparm=3: the code
+// must fit one 64 KB segment); the gates of start.S take theirs from the
+// stack.
+#define DOS_STACK_ARGUMENTS __attribute__((regparm(0)))
 extern "C" {
-void dos_int21(DosRegisters* r);
-void dos_int10(DosRegisters* r);
-void dos_int15(DosRegisters* r);
-void dos_int16(DosRegisters* r);
-void dos_int2f(DosRegisters* r);
-void dos_xms_call(DosRegisters* r);  // far call to dos_xms_entry
-void dos_break_handler();            // the INT 23h handler
+DOS_STACK_ARGUMENTS void dos_int21(DosRegisters* r);
+DOS_STACK_ARGUMENTS void dos_int10(DosRegisters* r);
+DOS_STACK_ARGUMENTS void dos_int15(DosRegisters* r);
+DOS_STACK_ARGUMENTS void dos_int16(DosRegisters* r);
+DOS_STACK_ARGUMENTS void dos_int2f(DosRegisters* r);
+DOS_STACK_ARGUMENTS void dos_xms_call(DosRegisters* r);  // far call to dos_xms_entry
+void dos_break_handler();                                // the INT 23h handler
 
 extern uint16_t dos_psp_segment;
 extern uint16_t dos_data_segment;
@@ -80,3 +84,6 @@ inline DosRegisters int21(uint16_t ax) {
 extern "C" [[noreturn]] void dos_exit(int status);
 // Called first by exit and by Ctrl+Break: the platform puts the screen back.
 extern "C" void dos_platform_restore();
+// Called by Ctrl+Break before that: the platform removes what an unfinished
+// run would leave (the batch file's temporary file).
+extern "C" void dos_platform_break();

@@ -7,6 +7,7 @@
 #include <string.h>
 
 #include "dos/runtime/dos_calls.h"
+#include "platform/msdos/errors.h"
 
 namespace console {
 namespace {
@@ -27,14 +28,13 @@ int cursorColumn = 0;
 
 uint16_t videoSegment() { return dos_calls::peek8(0x40, 0x49) == 7 ? 0xB000 : 0xB800; }
 
+int stdoutError = 0;
+void (*signalCleanup)() = nullptr;
+
+// After the first failure nothing more is written to standard output.
 void flushStdout() {
   if (stdoutUsed == 0) return;
-  DosRegisters r;
-  r.eax = 0x4000;
-  r.ebx = 1;
-  r.ecx = static_cast<uint32_t>(stdoutUsed);
-  r.edx = near(stdoutBuffer);
-  dos_int21(&r);
+  if (stdoutError == 0) stdoutError = dos::writeHandle(1, stdoutBuffer, stdoutUsed);
   stdoutUsed = 0;
   cursorKnown = false;
 }
@@ -215,6 +215,27 @@ void writeStdout(const char* text, size_t length) {
 
 void flush() { flushStdout(); }
 
+int standardOutputError() { return stdoutError; }
+
+// Sent in pieces through a buffer of the first 64 KB, where DOS reaches it.
+void writeStandardError(const char* text) {
+  flush();
+  static char piece[128];
+  for (size_t length = strlen(text); length > 0;) {
+    const size_t n = length < sizeof piece ? length : sizeof piece;
+    memcpy(piece, text, n);
+    if (dos::writeHandle(2, piece, n) != 0) return;
+    text += n;
+    length -= n;
+  }
+  cursorKnown = false;
+}
+
+const char* errorDescription(int hostError) { return dos::errorText(hostError); }
+
+// Ctrl+Break is DOS's only signal; its handler calls the cleanup first.
+void removeOnSignal(void (*cleanup)()) { signalCleanup = cleanup; }
+
 void restore() { flush(); }
 
 void acceptStandardInputAsConsole() {}
@@ -249,3 +270,7 @@ void restoreOnSuspend(void (*)()) {}
 }  // namespace console
 
 extern "C" void dos_platform_restore() { console::restore(); }
+
+extern "C" void dos_platform_break() {
+  if (console::signalCleanup) console::signalCleanup();
+}

@@ -62,27 +62,6 @@ bool classicFind(bool first, const char* spec, uint8_t mask, uint8_t* record) {
   return true;
 }
 
-// The open batch files, for isOpenFile: the handle and the canonical name.
-struct OpenFile {
-  int handle;
-  char name[128];
-};
-OpenFile openFiles[4];
-
-bool canonicalName(const char* path, char* out) {
-  if (!toLow(path, lowPath2, sizeof lowPath2)) return false;
-  DosRegisters r;
-  r.eax = 0x6000;
-  r.esi = near(lowPath2);
-  r.edi = near(lowPath);
-  r.es = dos_data_segment;
-  dos_int21(&r);
-  if (r.carry()) return false;
-  memcpy(out, lowPath, 128);
-  out[127] = 0;
-  return true;
-}
-
 }  // namespace
 
 void setDiskTransferArea(uint8_t* record) { callerRecord = record; }
@@ -310,66 +289,17 @@ bool subtreeSize(const char* directoryPath, bool, uint64_t& total) {
   return true;
 }
 
-int createFile(const char* path) {
-  if (!path || strpbrk(path, "*?")) return -1;
-  if (!toLow(path, lowPath, sizeof lowPath)) return -1;
-  DosRegisters r;
-  r.eax = 0x716C;
-  r.ebx = 0x0001;  // write only
-  r.ecx = 0;
-  r.edx = 0x0012;  // truncate an existing file, create a missing one
-  r.esi = near(lowPath);
-  dos_int21(&r);
-  if (!longCallWorked(r)) {
-    r = DosRegisters();
-    r.eax = 0x3C00;
-    r.edx = near(lowPath);
-    dos_int21(&r);
-    if (r.carry()) return -1;
-  }
-  const int handle = r.ax();
-  for (OpenFile& file : openFiles)
-    if (file.handle == 0) {
-      file.handle = handle;
-      if (!canonicalName(path, file.name)) file.name[0] = 0;
-      break;
-    }
-  return handle;
-}
-
-bool writeFile(int handle, const char* data, size_t size) {
-  static char piece[512];
-  while (size > 0) {
-    const size_t n = size < sizeof piece ? size : sizeof piece;
-    memcpy(piece, data, n);
-    DosRegisters r;
-    r.eax = 0x4000;
-    r.ebx = static_cast<uint32_t>(handle);
-    r.ecx = static_cast<uint32_t>(n);
-    r.edx = near(piece);
-    dos_int21(&r);
-    if (r.carry() || r.ax() != n) return false;
-    data += n;
-    size -= n;
-  }
+// DOS always has a current directory: a removed one is left by DOS itself.
+bool currentDirectoryFound(int& hostError) {
+  hostError = 0;
   return true;
 }
 
-bool isOpenFile(int handle, const char* path) {
-  char name[128];
-  if (!canonicalName(path, name)) return false;
-  for (const OpenFile& file : openFiles)
-    if (file.handle == handle && file.name[0]) return strcmp(file.name, name) == 0;
+// The classic and long-name searches hold no handle of the program's: a
+// directory is never unread for want of one.
+bool takeResourceFailure(int& hostError) {
+  hostError = 0;
   return false;
-}
-
-void closeFile(int handle) {
-  DosRegisters r;
-  r.eax = 0x3E00;
-  r.ebx = static_cast<uint32_t>(handle);
-  dos_int21(&r);
-  for (OpenFile& file : openFiles)
-    if (file.handle == handle) file.handle = 0;
 }
 
 }  // namespace dos

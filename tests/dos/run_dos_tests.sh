@@ -57,8 +57,15 @@ names=()
     echo "D:\\QVEL.EXE $args > D:\\OUT\\$name.TXT"
     echo "if errorlevel 1 echo 1 > D:\\OUT\\$name.EL"
   done < "$here/cases.txt"
+  # The batch file replaces an earlier one of its name only when complete.
+  echo "SET QVELBATCH=D:\\BAT\\Q.BAT"
+  echo "D:\\QVEL.EXE C:\\TREE /R /S /BDEL > D:\\OUT\\BATCH.TXT"
+  echo "if errorlevel 1 echo 1 > D:\\OUT\\BATCH.EL"
+  echo "SET QVELBATCH="
   echo "exit"
 } > "$work/autoexec.conf"
+mkdir -p "$tools/BAT"
+echo "REM an earlier file" > "$tools/BAT/Q.BAT"
 run_dosbox() {  # xms=true|false, autoexec file
   cat > "$work/dosbox.conf" <<CONF
 [sdl]
@@ -96,7 +103,7 @@ AUTO
 run_dosbox false "$work/nomemory.conf"
 
 normalise() {
-  tr -d '\r' | grep -v -e '\*\*\* Output generated on' -e ' free out of ' || true
+  tr -d '\r' | grep -v -e '\*\*\* Output generated on' -e ' free out of ' -e '^REM This file generated on' || true
 }
 failed=0
 while read -r name level args; do
@@ -126,6 +133,26 @@ while read -r name level args; do
     echo "ok   $name ($(wc -l < "$dos_out") lines, errorlevel $dos_level)"
   fi
 done < "$here/cases.txt"
+# The batch file: made as the Linux build makes it (apart from CR LF and
+# the time of the run), in place of the earlier file, with nothing else
+# left in its directory (no temporary file, no earlier file set aside).
+mkdir -p "$work/linuxbat"
+(cd "$fixture" && QVELDRIVES="C=$fixture,nolfn;D=$work/linuxbat" QVELBATCH='D:\Q.BAT' setsid "$linux_qvel" \
+  'C:\TREE' /R /S /BDEL < /dev/null > /dev/null 2>&1) || true
+batch_ok=1
+[[ $(ls "$tools/BAT") == Q.BAT ]] || { echo "FAIL batch: the batch folder holds $(ls "$tools/BAT" | tr '\n' ' ')"; batch_ok=0; }
+# DOSBox makes the file of a redirection even where the IF is false.
+! grep -q 1 "$tools/OUT/BATCH.EL" 2>/dev/null || { echo "FAIL batch: errorlevel 1"; batch_ok=0; }
+if ! diff -u <(normalise < "$work/linuxbat/Q.BAT") <(normalise < "$tools/BAT/Q.BAT") > "$work/batch.diff"; then
+  echo "FAIL batch: the DOS batch file differs from the Linux one"
+  head -20 "$work/batch.diff"
+  batch_ok=0
+fi
+if [[ $batch_ok == 1 ]]; then
+  echo "ok   batch ($(wc -l < "$tools/BAT/Q.BAT") lines, in place of the earlier file)"
+else
+  failed=1
+fi
 if grep -q 'OUT OF MEMORY' "$tools/OUT/NOXMS.TXT" 2>/dev/null && grep -q 1 "$tools/OUT/NOXMS.EL"; then
   echo "ok   noxms (out of memory without XMS, errorlevel 1)"
 else
