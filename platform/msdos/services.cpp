@@ -6,6 +6,7 @@
 #include <string.h>
 
 #include "dos/runtime/dos_calls.h"
+#include "platform/ascii.h"
 #include "platform/dos_services.h"
 
 namespace dos {
@@ -254,6 +255,32 @@ bool fullPath(const char* path, char* out, size_t outSize) {
   dos_int21(&r);
   if (!longCallWorked(r) || strlen(lowPath) >= outSize) return false;
   memcpy(out, lowPath, strlen(lowPath) + 1);
+  return true;
+}
+
+// DOS itself keeps no two names that differ only in case, so the upper-case
+// form of the full path names the same entries.
+bool upperCasePath(const char* path, char* out, size_t outSize) {
+  if (!fullPath(path, out, outSize)) return false;
+  ascii::upperInPlace(out);
+  return true;
+}
+
+// Function 4300h (7143h first where long names are offered).
+bool getFileAttributes(const char* path, uint8_t& attributes) {
+  if (!path || !toLow(path, lowPath, sizeof lowPath)) return false;
+  DosRegisters r;
+  r.eax = 0x7143;
+  r.edx = near(lowPath);
+  dos_int21(&r);
+  if (!longCallWorked(r)) {
+    r = DosRegisters();
+    r.eax = 0x4300;
+    r.edx = near(lowPath);
+    dos_int21(&r);
+    if (r.carry()) return false;
+  }
+  attributes = static_cast<uint8_t>(r.ecx);
   return true;
 }
 
