@@ -101,8 +101,13 @@ void checkAliases(const std::vector<std::string>& names, const std::vector<std::
     }
     if (!seen.insert(alias).second)
       fail(sorted ? "alias given twice" : "alias given twice (unsorted)", detail);
-    if (dos::view::isValidShortName(names[i]) && alias != names[i])
-      fail("a valid short name is not its own alias", detail);
+    // A host name that is a valid short name once in CP437 (and converts
+    // without loss) is its own alias, in that form.
+    if (cp437::convertsLosslessly(names[i])) {
+      const std::string inCp437 = cp437::fromHost(names[i]);
+      if (dos::view::isValidShortName(inCp437) && alias != inCp437)
+        fail("a valid short name is not its own alias", detail);
+    }
   }
 }
 
