@@ -52,15 +52,15 @@ std::string facts(const std::vector<Listed>& entries) {
 
 // Two classic searches over the same directory, one inside the other, so
 // that each takes up the entries where the other left the window.
-std::string interleaved(const std::string& spec) {
+std::string interleaved(const std::string& searchSpec) {
   uint8_t outer[44] = {}, inner[44] = {};
   std::string out;
   dos::setDiskTransferArea(outer);
-  for (bool outerOk = dos::findFirst(spec.c_str(), 0x17); outerOk;) {
+  for (bool outerOk = dos::findFirst(searchSpec.c_str(), 0x17); outerOk;) {
     out += facts({fromClassic(outer)});
     dos::setDiskTransferArea(inner);
     int taken = 0;
-    for (bool ok = dos::findFirst(spec.c_str(), 0x17); ok && taken < 4; ok = dos::findNext(), ++taken)
+    for (bool ok = dos::findFirst(searchSpec.c_str(), 0x17); ok && taken < 4; ok = dos::findNext(), ++taken)
       out += "  " + facts({fromClassic(inner)});
     dos::setDiskTransferArea(outer);
     outerOk = dos::findNext();
@@ -114,12 +114,13 @@ class ExaminedAheadTest : public FixtureDrive {
   std::string everything() {
     dos::view::resetSnapshots();
     std::string out;
-    for (const char* spec : {"C:\\*.*", "C:\\*.TXT", "N:\\*.*", "C:\\MANY\\*.*", "C:\\MANY\\*.TXT"}) {
-      out += std::string("classic ") + spec + "\n" + facts(classicList(spec));
-      out += std::string("hidden and directories ") + spec + "\n" + facts(classicList(spec, 0x16));
+    for (const char* searchSpec : {"C:\\*.*", "C:\\*.TXT", "N:\\*.*", "C:\\MANY\\*.*", "C:\\MANY\\*.TXT"}) {
+      out += std::string("classic ") + searchSpec + "\n" + facts(classicList(searchSpec));
+      out +=
+          std::string("hidden and directories ") + searchSpec + "\n" + facts(classicList(searchSpec, 0x16));
     }
-    for (const char* spec : {"C:\\*", "C:\\MANY\\FILE-00?5.*", "C:\\MANY\\*"})
-      out += std::string("long ") + spec + "\n" + facts(longList(spec));
+    for (const char* searchSpec : {"C:\\*", "C:\\MANY\\FILE-00?5.*", "C:\\MANY\\*"})
+      out += std::string("long ") + searchSpec + "\n" + facts(longList(searchSpec));
     out += "interleaved\n" + interleaved("C:\\*.*") + interleaved("C:\\MANY\\FILE-01*.*");
     walk("C:\\", out);
     return out;

@@ -31,7 +31,7 @@ class Sink {
   size_t written_ = 0;
 };
 
-struct Spec {
+struct Conversion {
   bool left = false;
   bool zero = false;
   int width = 0;
@@ -55,22 +55,23 @@ char* digitsOf(uint64_t value, unsigned base, bool upper, int minDigits, char* e
   return p;
 }
 
-void putNumber(Sink& sink, const Spec& spec, bool negative, const char* digits, size_t length) {
+void putNumber(Sink& sink, const Conversion& conversion, bool negative, const char* digits, size_t length) {
   const int signWidth = negative ? 1 : 0;
-  const int fill = spec.width - static_cast<int>(length) - signWidth;
-  if (!spec.left && !(spec.zero && spec.precision < 0)) pad(sink, fill, ' ');
+  const int fill = conversion.width - static_cast<int>(length) - signWidth;
+  if (!conversion.left && !(conversion.zero && conversion.precision < 0)) pad(sink, fill, ' ');
   if (negative) sink.put('-');
-  if (!spec.left && spec.zero && spec.precision < 0) pad(sink, fill, '0');
+  if (!conversion.left && conversion.zero && conversion.precision < 0) pad(sink, fill, '0');
   sink.put(digits, length);
-  if (spec.left) pad(sink, fill, ' ');
+  if (conversion.left) pad(sink, fill, ' ');
 }
 
-void putInteger(Sink& sink, const Spec& spec, uint64_t value, bool negative, unsigned base, bool upper) {
+void putInteger(Sink& sink, const Conversion& conversion, uint64_t value, bool negative, unsigned base,
+                bool upper) {
   char buffer[24];
   char* end = buffer + sizeof buffer;
-  const int minDigits = spec.precision < 0 ? 1 : spec.precision;
+  const int minDigits = conversion.precision < 0 ? 1 : conversion.precision;
   const char* first = digitsOf(value, base, upper, minDigits, end);
-  putNumber(sink, spec, negative, first, static_cast<size_t>(end - first));
+  putNumber(sink, conversion, negative, first, static_cast<size_t>(end - first));
 }
 
 // The double's exact value times 10^precision, rounded half to even: the
@@ -92,13 +93,13 @@ struct Wide {
   }
 };
 
-void putFixed(Sink& sink, const Spec& spec, double value) {
+void putFixed(Sink& sink, const Conversion& conversion, double value) {
   uint64_t bits;
   memcpy(&bits, &value, sizeof bits);
   const bool negative = bits >> 63;
   const int exponentField = static_cast<int>(bits >> 52 & 0x7FF);
   uint64_t mantissa = bits & ((uint64_t{1} << 52) - 1);
-  const int precision = spec.precision < 0 ? 6 : (spec.precision > 9 ? 9 : spec.precision);
+  const int precision = conversion.precision < 0 ? 6 : (conversion.precision > 9 ? 9 : conversion.precision);
   uint32_t scale = 1;
   for (int i = 0; i < precision; ++i) scale *= 10;
   int exponent = -1074;
@@ -126,7 +127,7 @@ void putFixed(Sink& sink, const Spec& spec, double value) {
   char* p = digitsOf(scaled % scale, 10, false, precision, end);
   if (precision > 0) *--p = '.';
   p = digitsOf(scaled / scale, 10, false, 1, p);
-  putNumber(sink, spec, negative, p, static_cast<size_t>(end - p));
+  putNumber(sink, conversion, negative, p, static_cast<size_t>(end - p));
 }
 
 int formatInto(Sink& sink, const char* format, va_list args) {
@@ -136,30 +137,30 @@ int formatInto(Sink& sink, const char* format, va_list args) {
       continue;
     }
     ++f;
-    Spec spec;
+    Conversion conversion;
     for (;; ++f) {
       if (*f == '-')
-        spec.left = true;
+        conversion.left = true;
       else if (*f == '0')
-        spec.zero = true;
+        conversion.zero = true;
       else if (*f != '+' && *f != ' ' && *f != '#')
         break;
     }
     if (*f == '*') {
-      spec.width = va_arg(args, int);
-      if (spec.width < 0) spec.left = true, spec.width = -spec.width;
+      conversion.width = va_arg(args, int);
+      if (conversion.width < 0) conversion.left = true, conversion.width = -conversion.width;
       ++f;
     } else {
-      while (*f >= '0' && *f <= '9') spec.width = spec.width * 10 + (*f++ - '0');
+      while (*f >= '0' && *f <= '9') conversion.width = conversion.width * 10 + (*f++ - '0');
     }
     if (*f == '.') {
       ++f;
-      spec.precision = 0;
+      conversion.precision = 0;
       if (*f == '*') {
-        spec.precision = va_arg(args, int);
+        conversion.precision = va_arg(args, int);
         ++f;
       } else {
-        while (*f >= '0' && *f <= '9') spec.precision = spec.precision * 10 + (*f++ - '0');
+        while (*f >= '0' && *f <= '9') conversion.precision = conversion.precision * 10 + (*f++ - '0');
       }
     }
     int longs = 0;
@@ -173,8 +174,8 @@ int formatInto(Sink& sink, const char* format, va_list args) {
         const int64_t v = longs >= 2   ? va_arg(args, long long)
                           : longs == 1 ? va_arg(args, long)
                                        : va_arg(args, int);
-        putInteger(sink, spec, v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v), v < 0, 10,
-                   false);
+        putInteger(sink, conversion, v < 0 ? 0 - static_cast<uint64_t>(v) : static_cast<uint64_t>(v), v < 0,
+                   10, false);
         break;
       }
       case 'u':
@@ -183,12 +184,12 @@ int formatInto(Sink& sink, const char* format, va_list args) {
         const uint64_t v = longs >= 2   ? va_arg(args, unsigned long long)
                            : longs == 1 ? va_arg(args, unsigned long)
                                         : va_arg(args, unsigned);
-        putInteger(sink, spec, v, false, *f == 'u' ? 10 : 16, *f == 'X');
+        putInteger(sink, conversion, v, false, *f == 'u' ? 10 : 16, *f == 'X');
         break;
       }
       case 'c': {
         const char c = static_cast<char>(va_arg(args, int));
-        Spec text = spec;
+        Conversion text = conversion;
         text.zero = false;
         putNumber(sink, text, false, &c, 1);
         break;
@@ -196,14 +197,15 @@ int formatInto(Sink& sink, const char* format, va_list args) {
       case 's': {
         const char* s = va_arg(args, const char*);
         if (!s) s = "(null)";
-        const size_t n = spec.precision >= 0 ? strnlen(s, static_cast<size_t>(spec.precision)) : strlen(s);
-        Spec text = spec;
+        const size_t n =
+            conversion.precision >= 0 ? strnlen(s, static_cast<size_t>(conversion.precision)) : strlen(s);
+        Conversion text = conversion;
         text.zero = false;
         putNumber(sink, text, false, s, n);
         break;
       }
       case 'f':
-        putFixed(sink, spec, va_arg(args, double));
+        putFixed(sink, conversion, va_arg(args, double));
         break;
       case '%':
         sink.put('%');

@@ -43,11 +43,11 @@ void useLowTransferArea() {
 
 // One classic find step over `record`: its search state goes to DOS and
 // the found entry comes back into it.
-bool classicFind(bool first, const char* spec, uint8_t mask, uint8_t* record) {
+bool classicFind(bool first, const char* searchSpec, uint8_t mask, uint8_t* record) {
   useLowTransferArea();
   DosRegisters r;
   if (first) {
-    if (!toLow(spec, lowPath, sizeof lowPath)) return false;
+    if (!toLow(searchSpec, lowPath, sizeof lowPath)) return false;
     r.eax = 0x4E00;
     r.ecx = mask;
     r.edx = near(lowPath);
@@ -288,14 +288,14 @@ bool getFileAttributes(const char* path, uint8_t& attributes) {
 // too, through the classic search (DOS has no links to avoid). The totals
 // of the inner directories are not kept: each call walks its subtree.
 bool subtreeSize(const char* directoryPath, bool, uint64_t& total) {
-  char spec[160];
+  char searchSpec[160];
   const size_t n = strlen(directoryPath);
-  if (n + 4 >= sizeof spec) return false;
-  memcpy(spec, directoryPath, n);
-  memcpy(spec + n, "*.*", 4);
+  if (n + 4 >= sizeof searchSpec) return false;
+  memcpy(searchSpec, directoryPath, n);
+  memcpy(searchSpec + n, "*.*", 4);
   uint8_t record[kFindRecordSize];
   total = 0;
-  bool found = classicFind(true, spec, kAttrHidden | kAttrSystem | kAttrDirectory, record);
+  bool found = classicFind(true, searchSpec, kAttrHidden | kAttrSystem | kAttrDirectory, record);
   // Every directory but a root holds "." at least: no match names no
   // directory, or an empty root.
   if (!found) return n == 3 && directoryPath[1] == ':';
@@ -304,11 +304,11 @@ bool subtreeSize(const char* directoryPath, bool, uint64_t& total) {
     if (record[kFindAttributeOffset] & kAttrDirectory) {
       if (name[0] == '.' && (name[1] == 0 || (name[1] == '.' && name[2] == 0))) continue;
       const size_t m = strlen(name);
-      if (n + m + 2 >= sizeof spec) continue;
-      memcpy(spec + n, name, m);
-      memcpy(spec + n + m, "\\", 2);
+      if (n + m + 2 >= sizeof searchSpec) continue;
+      memcpy(searchSpec + n, name, m);
+      memcpy(searchSpec + n + m, "\\", 2);
       uint64_t inner = 0;
-      if (subtreeSize(spec, false, inner)) total += inner;
+      if (subtreeSize(searchSpec, false, inner)) total += inner;
     } else if (!(record[kFindAttributeOffset] & kAttrVolume)) {
       total += get32(record + kFindSizeOffset);
     }
