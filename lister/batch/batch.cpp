@@ -14,7 +14,7 @@
 
 #include "lister/files/search.h"
 #include "lister/options/product.h"
-#include "lister/output/stop.h"
+#include "lister/options/run_faults.h"
 #include "lister/select/filter_summary.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"

@@ -6,6 +6,7 @@
 #include "lister/batch/batch.h"
 #include "lister/options/options.h"
 #include "lister/options/program.h"
+#include "lister/options/run_faults.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 #include "lister/output/stop.h"

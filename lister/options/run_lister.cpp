@@ -7,6 +7,7 @@
 #include "lister/options/options.h"
 #include "lister/options/parse_options.h"
 #include "lister/options/program.h"
+#include "lister/options/run_faults.h"
 #include "lister/options/screens.h"
 #include "lister/output/channel.h"
 #include "lister/output/headings.h"

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "lister/batch/batch.h"
+#include "lister/options/run_faults.h"
 #include "lister/output/channel.h"
 #include "lister/output/headings.h"
 #include "lister/output/layout.h"
