@@ -7,11 +7,13 @@
 #include <termios.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "shared/display_settings.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/ordinary_user.h"
 #include "tests/support/pty_session.h"
 #include "tests/support/run_program.h"
 
@@ -53,8 +55,12 @@ inline testing_support::PtyOptions terminalIn(const std::string& directory, unsi
 // waits for one more appearance of a text that the next screen shows.
 class CustomizerRun {
  public:
+  // Run as the ordinary user, the program is a copy that user can reach (a
+  // build in root's 0700 home cannot be).
   CustomizerRun(const std::vector<std::string>& arguments, const testing_support::PtyOptions& options)
-      : session_(QVELCUST_BINARY, arguments, options) {}
+      : program_(options.asOrdinaryUser ? std::make_unique<testing_support::ReachableProgram>(QVELCUST_BINARY)
+                                        : nullptr),
+        session_(program_ ? program_->path() : std::string(QVELCUST_BINARY), arguments, options) {}
 
   testing_support::PtySession& pty() { return session_; }
 
@@ -79,6 +85,7 @@ class CustomizerRun {
   const std::string& screen() const { return session_.screen(); }
 
  private:
+  std::unique_ptr<testing_support::ReachableProgram> program_;
   testing_support::PtySession session_;
 };
 

@@ -13,6 +13,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "tests/support/ordinary_user.h"
+
 namespace testing_support {
 namespace {
 
@@ -54,7 +56,7 @@ PtySession::PtySession(const std::string& program, const std::vector<std::string
     if (write(modePipe[1], &start, sizeof start) != static_cast<ssize_t>(sizeof start)) _exit(126);
     close(modePipe[1]);
     if (!options.workingDirectory.empty() && chdir(options.workingDirectory.c_str()) != 0) _exit(126);
-    if (options.asOrdinaryUser && getuid() == 0 && (setgid(65534) != 0 || setuid(65534) != 0)) _exit(126);
+    if (options.asOrdinaryUser && !becomeOrdinaryUser()) _exit(126);
     execve(program.c_str(), argv.data(), envp.data());
     _exit(127);
   }
