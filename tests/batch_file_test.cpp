@@ -24,38 +24,14 @@
 #include "tests/support/batch_text.h"
 #include "tests/support/capture_stdout.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/named_entry.h"
 
 namespace {
 
 using testing_support::FixtureTree;
 using testing_support::readFile;
 
-// Just enough of an entry for the batch writer: names and the directory bit.
-class FakeEntry : public COSFile {
- public:
-  FakeEntry(const char* shortName, bool directory = false, const char* longName = nullptr)
-      : shortName_(shortName), longName_(longName ? longName : shortName), directory_(directory) {}
-  bool isValid() const override { return true; }
-  const char* shortName() const override { return shortName_.c_str(); }
-  const char* longName() const override { return longName_.c_str(); }
-  unsigned isArchive() const override { return directory_ ? 0 : dos::kAttrArchive; }
-  unsigned isDirectory() const override { return directory_ ? dos::kAttrDirectory : 0; }
-  unsigned isHidden() const override { return 0; }
-  unsigned isSystem() const override { return 0; }
-  unsigned isReadOnly() const override { return 0; }
-  uint32_t sizeHigh() const override { return 0; }
-  uint32_t size() const override { return 0; }
-  CDateTime dateTime() const override { return CDateTime(); }
-  COSFile* findNext(const char*) override { return nullptr; }
-  void setSize(uint64_t) override {}
-  COSFile* findFirst(const char*) override { return nullptr; }
-  bool isLink() const override { return false; }
-
- private:
-  std::string shortName_;
-  std::string longName_;
-  bool directory_;
-};
+using FakeEntry = testing_support::NamedEntry;
 
 // A listing holding the entries in the order given, as the scan leaves it.
 class Listing {

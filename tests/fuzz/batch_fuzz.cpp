@@ -28,6 +28,7 @@
 #include "platform/dos/short_names.h"
 #include "platform/dos_services.h"
 #include "tests/fuzz/support/fuzz_support.h"
+#include "tests/support/named_entry.h"
 
 namespace {
 
@@ -35,32 +36,7 @@ using fuzz_support::fail;
 
 constexpr size_t kMaxEntries = 24;
 
-// Just enough of an entry for the batch writer: names and the directory bit.
-class FakeEntry : public COSFile {
- public:
-  FakeEntry(std::string shortName, std::string longName, bool directory)
-      : shortName_(std::move(shortName)), longName_(std::move(longName)), directory_(directory) {}
-  bool isValid() const override { return true; }
-  const char* shortName() const override { return shortName_.c_str(); }
-  const char* longName() const override { return longName_.c_str(); }
-  unsigned isArchive() const override { return directory_ ? 0 : dos::kAttrArchive; }
-  unsigned isDirectory() const override { return directory_ ? dos::kAttrDirectory : 0; }
-  unsigned isHidden() const override { return 0; }
-  unsigned isSystem() const override { return 0; }
-  unsigned isReadOnly() const override { return 0; }
-  uint32_t sizeHigh() const override { return 0; }
-  uint32_t size() const override { return 0; }
-  CDateTime dateTime() const override { return CDateTime(); }
-  COSFile* findNext(const char*) override { return nullptr; }
-  void setSize(uint64_t) override {}
-  COSFile* findFirst(const char*) override { return nullptr; }
-  bool isLink() const override { return false; }
-
- private:
-  std::string shortName_;
-  std::string longName_;
-  bool directory_;
-};
+using FakeEntry = testing_support::NamedEntry;
 
 std::string batchHostPath;
 
@@ -183,12 +159,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     ++listing.entryCount;
   };
   if (flags & 16) {
-    add(new FakeEntry(".", ".", true));
-    add(new FakeEntry("..", "..", true));
+    add(new FakeEntry(".", true));
+    add(new FakeEntry("..", true));
   }
   for (size_t i = 0; i < hostNames.size(); ++i) {
     const bool directoryEntry = (hostNames[i].size() + i) % 3 == 0;
-    auto* entry = new FakeEntry(aliases[i], cp437::fromHost(hostNames[i]), directoryEntry);
+    auto* entry = new FakeEntry(aliases[i], directoryEntry, cp437::fromHost(hostNames[i]));
     checkLine(options, listingPath, *entry, false);
     checkLine(options, listingPath, *entry, true);
     add(entry);
