@@ -82,6 +82,9 @@ void moveCursor(int row, int column);
 // keyboard. Answers the bytes read, 0 at the end of input (Ctrl+D), -1 on an
 // error.
 long readStandardInput(char* buffer, size_t size);
+// Whether standard input is the keyboard, whose line reads echo on the
+// screen where the cursor stands.
+bool standardInputEchoes();
 
 // Ctrl+Z: the terminal gets its own mode and colours back before the program
 // stops; when it is continued, key mode returns and `redraw` is called from

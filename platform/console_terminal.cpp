@@ -149,6 +149,8 @@ void removeOnSignal(void (*cleanup)()) {
 
 void acceptStandardInputAsConsole() { standardInputAccepted = true; }
 
+bool standardInputEchoes() { return isatty(STDIN_FILENO) == 1; }
+
 int columns() {
   if (!present()) return 80;
   winsize size;

@@ -3,8 +3,6 @@
 // continue the screen can be put back exactly as it was.
 #include "platform/text_screen.h"
 
-#include <unistd.h>
-
 #include <cstring>
 
 #include "platform/console.h"
@@ -170,7 +168,7 @@ int peekInput() {
     inputHead = 0;
     inputTail = static_cast<size_t>(n);
     // The terminal echoed the line where the cursor stood.
-    if (screenOpen && isatty(STDIN_FILENO)) record(inputBuffer, inputTail);
+    if (screenOpen && console::standardInputEchoes()) record(inputBuffer, inputTail);
   }
   return static_cast<unsigned char>(inputBuffer[inputHead]);
 }

@@ -25,15 +25,22 @@ int pendingKey = -1;
 bool cursorKnown = false;
 int cursorRow = 0;
 int cursorColumn = 0;
+// After the last column the cursor stays on it until the next character,
+// as a terminal's automatic margin does, so that a line of the screen's
+// full width and its line end take one row, as on Linux, not two.
+bool wrapPending = false;
 
 uint16_t videoSegment() { return dos_calls::peek8(0x40, 0x49) == 7 ? 0xB000 : 0xB800; }
 
 int stdoutError = 0;
 void (*signalCleanup)() = nullptr;
 
+void settleWrap(char next = 0);
+
 // After the first failure nothing more is written to standard output.
 void flushStdout() {
   if (stdoutUsed == 0) return;
+  settleWrap(stdoutBuffer[0]);
   if (stdoutError == 0) stdoutError = dos::writeHandle(1, stdoutBuffer, stdoutUsed);
   stdoutUsed = 0;
   cursorKnown = false;
@@ -47,6 +54,7 @@ void readCursor() {
   cursorRow = r.dx() >> 8;
   cursorColumn = r.dx() & 0xFF;
   cursorKnown = true;
+  wrapPending = false;
 }
 
 void placeCursor() {
@@ -70,10 +78,23 @@ void scrollUp() {
 
 void newLine() {
   cursorColumn = 0;
+  wrapPending = false;
   if (cursorRow + 1 < rows())
     ++cursorRow;
   else
     scrollUp();
+}
+
+// DOS writes at the BIOS cursor, which knows nothing of a wrap still to
+// come: it is made before DOS writes or echoes anything. Text that starts
+// with a line end takes the place of the wrap, as on a terminal, where a
+// CR or LF after the last column moves no further than without it.
+void settleWrap(char next) {
+  if (!wrapPending) return;
+  wrapPending = false;
+  if (next == '\r' || next == '\n') return;
+  newLine();
+  placeCursor();
 }
 
 int clampColor(int color) { return color >= 0 && color <= 15 ? color : 15; }
@@ -93,6 +114,9 @@ bool present() {
   }
   return presentState == 1;
 }
+
+// The screen is written directly: the cursor goes wherever it is put.
+bool positionsCursor() { return present(); }
 
 int rows() {
   const int lastRow = dos_calls::peek8(0x40, 0x84);
@@ -120,13 +144,18 @@ void writeScreen(const char* text, size_t length) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (c == '\r') {
       cursorColumn = 0;
+      wrapPending = false;
     } else if (c == '\n') {
       newLine();
     } else if (c >= 0x20 && c != 0x7F) {
       // Control bytes never reach the screen, as no name may place one there.
+      if (wrapPending) newLine();
       const uint16_t cell = static_cast<uint16_t>(attribute() << 8 | c);
       dos_calls::poke16(segment, static_cast<uint16_t>((cursorRow * width + cursorColumn) * 2), cell);
-      if (++cursorColumn == width) newLine();
+      if (cursorColumn + 1 == width)
+        wrapPending = true;
+      else
+        ++cursorColumn;
     }
   }
   placeCursor();
@@ -164,6 +193,7 @@ void clearScreen() {
   cursorRow = 0;
   cursorColumn = 0;
   cursorKnown = true;
+  wrapPending = false;
   placeCursor();
 }
 
@@ -220,11 +250,12 @@ int standardOutputError() { return stdoutError; }
 // Sent in pieces through a buffer of the first 64 KB, where DOS reaches it.
 void writeStandardError(const char* text) {
   flush();
+  settleWrap(text[0]);
   static char piece[128];
   for (size_t length = strlen(text); length > 0;) {
     const size_t n = length < sizeof piece ? length : sizeof piece;
     memcpy(piece, text, n);
-    if (dos::writeHandle(2, piece, n) != 0) return;
+    if (dos::writeHandle(2, piece, n) != 0) break;
     text += n;
     length -= n;
   }
@@ -236,7 +267,10 @@ const char* errorDescription(int hostError) { return dos::errorText(hostError); 
 // Ctrl+Break is DOS's only signal; its handler calls the cleanup first.
 void removeOnSignal(void (*cleanup)()) { signalCleanup = cleanup; }
 
-void restore() { flush(); }
+void restore() {
+  flush();
+  settleWrap();
+}
 
 void acceptStandardInputAsConsole() {}
 
@@ -246,11 +280,13 @@ void moveCursor(int row, int column) {
   cursorRow = row - 1;
   cursorColumn = column - 1;
   cursorKnown = true;
+  wrapPending = false;
   placeCursor();
 }
 
 long readStandardInput(char* buffer, size_t size) {
   flush();
+  settleWrap();
   static char piece[256];
   DosRegisters r;
   r.eax = 0x3F00;
@@ -258,10 +294,20 @@ long readStandardInput(char* buffer, size_t size) {
   r.ecx = static_cast<uint32_t>(size < sizeof piece ? size : sizeof piece);
   r.edx = near(piece);
   dos_int21(&r);
+  // DOS may have echoed, even where the read failed.
+  cursorKnown = false;
   if (r.carry()) return -1;
   memcpy(buffer, piece, r.ax());
-  cursorKnown = false;
   return r.ax();
+}
+
+// Standard input is the keyboard when it is the console's input device.
+bool standardInputEchoes() {
+  DosRegisters r;
+  r.eax = 0x4400;
+  r.ebx = 0;
+  dos_int21(&r);
+  return !r.carry() && (r.dx() & 0x81) == 0x81;
 }
 
 // DOS stops no program: there is nothing to redraw after.
