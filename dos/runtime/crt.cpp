@@ -113,11 +113,26 @@ extern "C" [[noreturn]] void dos_runtime_start() {
   // 64, so that a figure comes out as on any other machine with doubles.
   static const uint16_t kFpuControl = 0x027F;
   asm volatile("fninit\n\tfldcw %0" : : "m"(kFpuControl));
+  // Ctrl+Break and critical errors first: from the heap's start on, the
+  // program must leave through its exit, which gives back what it took.
+  // DOS puts both vectors back when the program ends.
+  setInterruptVector(0x23, dos_break_handler);
+  dos_install_critical_error_handler();
   dos_heap_start();
   for (void (**f)() = __init_array_start; f != __init_array_end; ++f) (*f)();
-  setInterruptVector(0x23, dos_break_handler);
   const int argc = splitArguments();
   dos_exit(programMain(argc, argumentPointers));
+}
+
+// Through DOS's character output (02h), which needs no buffer in reach of
+// DOS: for the runtime's last words, wherever the heap is.
+extern "C" void dos_say(const char* text) {
+  for (; *text; ++text) {
+    DosRegisters r;
+    r.eax = 0x0200;
+    r.edx = static_cast<uint8_t>(*text);
+    dos_int21(&r);
+  }
 }
 
 extern "C" [[noreturn]] void dos_exit(int status) {
@@ -170,14 +185,9 @@ void __cxa_pure_virtual() { dos_exit(3); }
 namespace std {
 
 [[noreturn]] void internalError(const char* what) {
-  const char* const parts[] = {"Internal error: ", what, "\r\n"};
-  for (const char* text : parts)
-    for (; *text; ++text) {
-      DosRegisters r;
-      r.eax = 0x0200;
-      r.edx = static_cast<uint8_t>(*text);
-      dos_int21(&r);
-    }
+  dos_say("Internal error: ");
+  dos_say(what);
+  dos_say("\r\n");
   dos_exit(3);
 }
 
@@ -190,3 +200,16 @@ namespace std {
 [[noreturn]] void __throw_invalid_argument(const char* what) { internalError(what); }
 
 }  // namespace std
+
+// A protection fault that flat limits did not cure (start.S): what an
+// unfinished run would leave is removed and the run ends with a report.
+extern "C" [[noreturn]] void dos_fault_exit() {
+  dos_platform_break();
+  std::internalError("protection fault");
+}
+
+// A divide overflow (start.S), the same way.
+extern "C" [[noreturn]] void dos_divide_exit() {
+  dos_platform_break();
+  std::internalError("divide overflow");
+}

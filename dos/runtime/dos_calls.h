@@ -39,6 +39,7 @@ DOS_STACK_ARGUMENTS void dos_int16(DosRegisters* r);
 DOS_STACK_ARGUMENTS void dos_int2f(DosRegisters* r);
 DOS_STACK_ARGUMENTS void dos_xms_call(DosRegisters* r);  // far call to dos_xms_entry
 void dos_break_handler();                                // the INT 23h handler
+void dos_install_critical_error_handler();               // puts it on INT 24h
 
 extern uint16_t dos_psp_segment;
 extern uint16_t dos_data_segment;
@@ -82,6 +83,8 @@ inline DosRegisters int21(uint16_t ax) {
 // The runtime's exit: runs what was registered with atexit, gives back the
 // extended memory and ends the process with the errorlevel.
 extern "C" [[noreturn]] void dos_exit(int status);
+// Writes a message to standard output, a character at a time through DOS.
+extern "C" void dos_say(const char* text);
 // Called first by exit and by Ctrl+Break: the platform puts the screen back.
 extern "C" void dos_platform_restore();
 // Called by Ctrl+Break before that: the platform removes what an unfinished

@@ -10,7 +10,8 @@
 // 64 KB of the data segment. Without an XMS driver the heap is the rest of
 // the data segment (room for a few hundred entries). Under a V86 monitor
 // (EMM386 and its kind) the switch is impossible: the program says so and
-// ends instead.
+// ends instead. Other programs' switches to protected mode may set the
+// limits back to 64 KB; the fault that follows is repaired (start.S).
 //
 // Blocks carry an 8-byte header with their size class; freed blocks go on
 // the list of their class: 8-byte steps up to 512 bytes, powers of two above.
@@ -25,6 +26,18 @@ extern "C" char __heap_start[];
 extern "C" char __heap_end[];
 
 uint32_t dos_xms_entry;
+
+// What LGDT loads for the switch to flat real mode (start.S).
+struct [[gnu::packed]] FlatTableRegister {
+  uint16_t limit;
+  uint32_t base;
+};
+extern "C" {
+FlatTableRegister dos_flat_table_register;
+void dos_enter_flat_mode();
+void dos_install_fault_handler();
+void dos_remove_fault_handler();
+}
 
 namespace {
 
@@ -50,52 +63,15 @@ int classOf(size_t n, size_t& blockSize) {
   return kSmallClasses + (k - 10);
 }
 
-// The descriptor that flat real mode loads once: base 0, limit 4 GB with
-// page granularity, a 16-bit (B=0) data segment, so that SP stays the
-// stack pointer.
+// The descriptor that flat real mode loads: base 0, limit 4 GB with page
+// granularity, a 16-bit (B=0) data segment, so that SP stays the stack
+// pointer.
 alignas(8) uint64_t flatTable[2] = {0, 0x008F92000000FFFFULL};
-struct [[gnu::packed]] TableRegister {
-  uint16_t limit;
-  uint32_t base;
-} tableRegister;
 
 bool inVirtual8086Mode() {
   uint16_t machineStatus;
   asm volatile("smsw %0" : "=r"(machineStatus));
   return (machineStatus & 1) != 0;
-}
-
-void enterFlatRealMode() {
-  tableRegister.limit = sizeof flatTable - 1;
-  tableRegister.base = uint32_t{dos_data_segment} * 16 + reinterpret_cast<uintptr_t>(flatTable);
-  const uint16_t segment = dos_data_segment;
-  asm volatile(
-      "cli\n\t"
-      "lgdtl %0\n\t"
-      "movl %%cr0, %%eax\n\t"
-      "orb $1, %%al\n\t"
-      "movl %%eax, %%cr0\n\t"
-      "jmp 1f\n"
-      "1:\n\t"
-      "movw $8, %%bx\n\t"
-      "movw %%bx, %%ds\n\t"
-      "movw %%bx, %%es\n\t"
-      "movw %%bx, %%fs\n\t"
-      "movw %%bx, %%gs\n\t"
-      "movw %%bx, %%ss\n\t"
-      "andb $0xFE, %%al\n\t"
-      "movl %%eax, %%cr0\n\t"
-      "jmp 2f\n"
-      "2:\n\t"
-      "movw %1, %%ds\n\t"
-      "movw %1, %%es\n\t"
-      "movw %1, %%fs\n\t"
-      "movw %1, %%gs\n\t"
-      "movw %1, %%ss\n\t"
-      "sti"
-      :
-      : "m"(tableRegister), "c"(segment)
-      : "eax", "ebx", "memory");
 }
 
 // The XMS block: the largest free one, locked, with A20 on. False where
@@ -148,32 +124,29 @@ bool takeExtendedMemory(uint32_t& linear, uint32_t& bytes) {
   return true;
 }
 
-void say(const char* text) {
-  for (; *text; ++text) {
-    DosRegisters r;
-    r.eax = 0x0200;
-    r.edx = static_cast<uint8_t>(*text);
-    dos_int21(&r);
-  }
-}
-
 }  // namespace
 
 extern "C" void dos_heap_start() {
   heapNext = (reinterpret_cast<uintptr_t>(__heap_start) + 7) & ~uintptr_t{7};
   heapLimit = reinterpret_cast<uintptr_t>(__heap_end);
   if (inVirtual8086Mode()) {
-    say("QVEL needs real mode for its extended memory, but a V86 monitor (EMM386) is active.\r\n");
+    // Both programs share this runtime: the line names neither.
+    dos_say(
+        "This program needs real mode for its extended memory, but a V86 monitor (EMM386) is active.\r\n");
     dos_exit(1);
   }
   uint32_t linear, bytes;
   if (!takeExtendedMemory(linear, bytes)) return;
-  enterFlatRealMode();
+  dos_flat_table_register.limit = sizeof flatTable - 1;
+  dos_flat_table_register.base = uint32_t{dos_data_segment} * 16 + reinterpret_cast<uintptr_t>(flatTable);
+  dos_enter_flat_mode();
+  dos_install_fault_handler();
   heapNext = linear - uint32_t{dos_data_segment} * 16;
   heapLimit = heapNext + bytes;
 }
 
 extern "C" void dos_heap_end() {
+  dos_remove_fault_handler();
   if (!xmsHandle) return;
   DosRegisters r;
   r.eax = 0x0D00;
@@ -236,7 +209,7 @@ void* allocateOrNull(size_t n) {
 
 void* allocateOrEnd(size_t n) {
   if (void* p = allocateOrNull(n)) return p;
-  say("Out of memory.\r\n");
+  dos_say("Out of memory.\r\n");
   dos_exit(1);
 }
 
