@@ -12,7 +12,7 @@ cmake -S . -B "$build" ${QVEL_CMAKE_FLAGS:-} >/dev/null
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$(nproc)" < /dev/null
 if command -v dosbox > /dev/null; then
-  echo "dosbox found: QVEL.EXE was built and compared under DOSBox (ctest label dos)"
+  echo "dosbox found: QVEL.EXE and QVELCUST.EXE were built and tested under DOSBox (ctest label dos)"
 else
   echo "dosbox not installed: the DOS tests (ctest label dos) were not run"
 fi

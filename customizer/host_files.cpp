@@ -13,7 +13,9 @@ uint64_t CHostFileAccess::position() {
 
 namespace {
 
-constexpr size_t kCompareChunk = 65536;
+// Small enough that both buffers fit the heap of a DOS machine without
+// extended memory.
+constexpr size_t kCompareChunk = 8192;
 
 bool sameBytes(host_file::File& a, host_file::File& b) {
   uint64_t sizeA = 0, sizeB = 0;

@@ -48,8 +48,11 @@ add_library(qvel_dos_runtime OBJECT ${QVEL_DOS_RUNTIME_SOURCES})
 # The string functions must not be turned back into calls of themselves.
 set_source_files_properties(dos/runtime/string.cpp PROPERTIES COMPILE_OPTIONS -fno-builtin)
 
-add_library(qvel_dos_platform OBJECT platform/cp437.cpp platform/msdos/services.cpp platform/msdos/files.cpp platform/msdos/errors.cpp
-  platform/msdos/console.cpp platform/msdos/clock.cpp platform/msdos/environment.cpp)
+add_library(qvel_dos_platform OBJECT platform/cp437.cpp platform/msdos/services.cpp platform/msdos/files.cpp
+  platform/msdos/names.cpp platform/msdos/errors.cpp platform/msdos/console.cpp platform/msdos/clock.cpp
+  platform/msdos/environment.cpp)
+# The customizer's screen and files; its console is the lister's.
+add_library(qvelcust_dos_platform OBJECT platform/text_screen.cpp platform/msdos/host_file.cpp)
 
 file(GLOB QVEL_LISTER_SOURCES CONFIGURE_DEPENDS
   lister/options/*.cpp lister/files/*.cpp lister/select/*.cpp
@@ -57,3 +60,26 @@ file(GLOB QVEL_LISTER_SOURCES CONFIGURE_DEPENDS
 add_executable(qvel_exe ${QVEL_LISTER_SOURCES} shared/display_settings.cpp
   $<TARGET_OBJECTS:qvel_dos_platform> $<TARGET_OBJECTS:qvel_dos_runtime>)
 set_target_properties(qvel_exe PROPERTIES OUTPUT_NAME QVEL SUFFIX .EXE LINK_DEPENDS ${QVEL_DOS_SCRIPT})
+
+file(GLOB QVEL_CUSTOMIZER_SOURCES CONFIGURE_DEPENDS customizer/*.cpp)
+add_executable(qvelcust_exe ${QVEL_CUSTOMIZER_SOURCES} shared/display_settings.cpp
+  $<TARGET_OBJECTS:qvelcust_dos_platform> $<TARGET_OBJECTS:qvel_dos_platform> $<TARGET_OBJECTS:qvel_dos_runtime>)
+set_target_properties(qvelcust_exe PROPERTIES OUTPUT_NAME QVELCUST SUFFIX .EXE LINK_DEPENDS ${QVEL_DOS_SCRIPT})
+
+# The tests' helpers, flat binaries run at 100h: KEYS.COM puts keys in the
+# BIOS keyboard buffer, SCRDUMP.COM writes the text screen to standard
+# output.
+function(qvel_dos_com name source)
+  add_library(${name}_object OBJECT ${source})
+  add_custom_command(OUTPUT ${CMAKE_BINARY_DIR}/${name}.COM
+    COMMAND ${QVEL_DOS_LINKER} --oformat binary -Ttext 0x100 -e _start $<TARGET_OBJECTS:${name}_object>
+      -o ${CMAKE_BINARY_DIR}/${name}.COM
+    DEPENDS ${name}_object $<TARGET_OBJECTS:${name}_object> COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(${name}_com ALL DEPENDS ${CMAKE_BINARY_DIR}/${name}.COM)
+endfunction()
+qvel_dos_com(KEYS tests/dos/keys.S)
+qvel_dos_com(SCRDUMP tests/dos/screen_dump.S)
+
+# FAULTS.EXE, the tests' probe of the runtime's protection-fault handler.
+add_executable(faults_exe tests/dos/fault_probe.cpp $<TARGET_OBJECTS:qvel_dos_runtime>)
+set_target_properties(faults_exe PROPERTIES OUTPUT_NAME FAULTS SUFFIX .EXE LINK_DEPENDS ${QVEL_DOS_SCRIPT})

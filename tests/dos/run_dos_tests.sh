@@ -6,23 +6,38 @@
 # lines that differ by nature (the time of the run, and the drive summary
 # with DOSBox's invented free space and label) are set aside. The
 # errorlevel of each DOS run is checked too.
-#   run_dos_tests.sh QVEL.EXE qvel
+#
+# QVELCUST.EXE then customizes copies of QVEL.EXE by keys that KEYS.COM
+# types for it, and the copies must list with " (Custom)"; a listing is
+# broken off by Ctrl+Break at its first pause.
+#
+# FAULTS.EXE, last, checks the runtime's repair of flat real mode.
+#   run_dos_tests.sh QVEL.EXE qvel QVELCUST.EXE KEYS.COM FAULTS.EXE qvelcust
 set -euo pipefail
 dos_exe=$(realpath "$1")
 linux_qvel=$(realpath "$2")
+dos_customizer=$(realpath "$3")
+dos_keys=$(realpath "$4")
+dos_faults=$(realpath "$5")
+linux_customizer=$(realpath "$6")
 here=$(cd "$(dirname "$0")" && pwd)
+# shellcheck source=tests/dos/dosbox.sh
+source "$here/dosbox.sh"
 command -v dosbox >/dev/null || { echo "dosbox is not installed: the DOS tests are skipped"; exit 77; }
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 fixture=$work/fixture
 tools=$work/tools
-mkdir -p "$fixture" "$tools/OUT"
+mkdir -p "$fixture" "$tools/OUT" "$tools/CUST" "$tools/CUSTNX" "$tools/CUSTED" "$tools/CUSTBRK" "$tools/BRK"
 cp "$dos_exe" "$tools/QVEL.EXE"
+cp "$dos_customizer" "$tools/QVELCUST.EXE"
+cp "$dos_keys" "$tools/KEYS.COM"
+cp "$dos_faults" "$tools/FAULTS.EXE"
 
 # The fixture: 8.3 names in upper case (what a FAT drive holds), fixed
-# sizes and times, a hidden file, nested directories, and a directory of
-# 10,000 files.
+# sizes and times, a hidden file, nested directories, and directories of
+# 10,000 and 100,000 files.
 export TZ=UTC
 make_file() {  # path size stamp
   mkdir -p "$(dirname "$1")"
@@ -43,6 +58,14 @@ touch -d "2013-01-01 00:00:00" "$fixture/TREE/SUB1/DEEP" "$fixture/TREE/SUB1" "$
 mkdir -p "$fixture/BIG"
 (cd "$fixture/BIG" && seq -f 'F%05g.TXT' 1 10000 | xargs touch -d "2020-02-02 02:02:02")
 touch -d "2013-01-01 00:00:00" "$fixture/BIG"
+mkdir -p "$fixture/HUGE"
+(cd "$fixture/HUGE" && seq -f 'H%06g.DAT' 1 100000 | xargs touch -d "2021-01-01 01:01:02")
+touch -d "2013-01-01 00:00:00" "$fixture/HUGE"
+
+# The customizer's refusals: the output's name, then the arguments (in
+# D:\CUST, where KEYS.COM stands for a file without a settings block).
+customizer_refusals=("CUSTUSE " "CUSTNF NOSUCH.EXE" "CUSTINV KEYS.COM")
+cp "$dos_keys" "$tools/CUST/KEYS.COM"
 
 # The autoexec: every case with its output and its errorlevel.
 names=()
@@ -62,32 +85,55 @@ names=()
   echo "D:\\QVEL.EXE C:\\TREE /R /S /BDEL > D:\\OUT\\BATCH.TXT"
   echo "if errorlevel 1 echo 1 > D:\\OUT\\BATCH.EL"
   echo "SET QVELBATCH="
+  # The customizer draws on the screen: its output is not redirected. It
+  # makes its backup QVELBU.EXE in the current directory.
+  echo "copy D:\\QVEL.EXE D:\\CUST\\QVEL2.EXE > NUL"
+  echo "D:"
+  echo "cd \\CUST"
+  # The customizer's refusals, redirected: without a file name, with a
+  # file that is not there and with one that holds no settings block.
+  for refusal in "${customizer_refusals[@]}"; do
+    echo "D:\\QVELCUST.EXE ${refusal#* } > D:\\OUT\\${refusal%% *}.TXT"
+    echo "if errorlevel 254 echo 254 > D:\\OUT\\${refusal%% *}.EL"
+  done
+  # Display options, the directory colour one step back (a capital letter
+  # cycles backwards), back to the main menu, save and exit.
+  echo "D:\\KEYS.COM 2AMX D:\\QVELCUST.EXE QVEL2.EXE"
+  echo "if errorlevel 1 echo 1 > D:\\OUT\\CUST.EL"
+  # The extension table: row 3 (ZIP) becomes ZZZ, its colour one step on
+  # (the space bar), not extended-only; M leaves the table, a key goes
+  # back to the main menu, X saves. The row, the extension and the M are
+  # lines that DOS reads from the console with echo.
+  echo "copy D:\\QVEL.EXE D:\\CUSTED\\QVEL2.EXE > NUL"
+  echo "cd \\CUSTED"
+  echo "D:\\KEYS.COM 13~ZZZ~_~NM~~X D:\\QVELCUST.EXE QVEL2.EXE"
+  echo "if errorlevel 1 echo 1 > D:\\OUT\\CUSTED.EL"
+  # Ctrl+Break in the display options, after a change: nothing is written.
+  echo "copy D:\\QVEL.EXE D:\\CUSTBRK\\QVEL2.EXE > NUL"
+  echo "cd \\CUSTBRK"
+  echo "D:\\KEYS.COM 2A! D:\\QVELCUST.EXE QVEL2.EXE"
+  echo "if errorlevel 1 echo 1 > D:\\OUT\\CUSTBRK.EL"
+  echo "C:"
+  echo "D:\\CUST\\QVEL2.EXE C:\\TREE /R > D:\\OUT\\CUSTLIST.TXT"
+  echo "D:\\CUSTED\\QVEL2.EXE C:\\TREE /R > D:\\OUT\\CUSTEDL.TXT"
+  # Ctrl+Break at the first pause of a listing on the screen that writes a
+  # batch file: errorlevel 1, and the earlier batch file stays as it was,
+  # with no temporary file left beside it.
+  echo "SET QVELBATCH=D:\\BRK\\Q.BAT"
+  echo "D:\\KEYS.COM ! D:\\QVEL.EXE C:\\BIG /BDEL"
+  echo "if errorlevel 1 echo 1 > D:\\OUT\\BREAK.EL"
+  echo "SET QVELBATCH="
+  echo "D:\\FAULTS.EXE > D:\\OUT\\FAULTS.TXT"
+  echo "if errorlevel 3 echo 3 > D:\\OUT\\FAULTS.EL"
+  echo "D:\\FAULTS.EXE DIVIDE > D:\\OUT\\DIVIDE.TXT"
+  echo "if errorlevel 3 echo 3 > D:\\OUT\\DIVIDE.EL"
+  echo "D:\\FAULTS.EXE VECTORS > D:\\OUT\\VECTORS.TXT"
   echo "exit"
 } > "$work/autoexec.conf"
 mkdir -p "$tools/BAT"
 echo "REM an earlier file" > "$tools/BAT/Q.BAT"
-run_dosbox() {  # xms=true|false, autoexec file
-  cat > "$work/dosbox.conf" <<CONF
-[sdl]
-output=surface
-[dosbox]
-machine=svga_s3
-memsize=32
-[cpu]
-core=normal
-cycles=max
-[dos]
-xms=$1
-ems=false
-umb=false
-[mixer]
-nosound=true
-CONF
-  cat "$2" >> "$work/dosbox.conf"
-  SDL_VIDEODRIVER=dummy SDL_AUDIODRIVER=dummy timeout 170 \
-    dosbox -conf "$work/dosbox.conf" -noconsole -exit >> "$work/dosbox.log" 2>&1 || true
-}
-run_dosbox true "$work/autoexec.conf"
+echo "REM an earlier file" > "$tools/BRK/Q.BAT"
+run_dosbox true "$work/autoexec.conf" "$work"
 
 # Without extended memory the heap is the rest of the data segment: the
 # 10,000 entries do not fit, and the run ends with the out-of-memory report
@@ -98,9 +144,16 @@ mount c "$fixture"
 mount d "$tools"
 D:\QVEL.EXE C:\BIG /R > D:\OUT\NOXMS.TXT
 if errorlevel 1 echo 1 > D:\OUT\NOXMS.EL
+copy D:\QVEL.EXE D:\CUSTNX\QVEL2.EXE > NUL
+D:
+cd \CUSTNX
+D:\KEYS.COM 2AMX D:\QVELCUST.EXE QVEL2.EXE
+if errorlevel 1 echo 1 > D:\OUT\CUSTNX.EL
+C:
+D:\CUSTNX\QVEL2.EXE C:\TREE /R > D:\OUT\CUSTNXL.TXT
 exit
 AUTO
-run_dosbox false "$work/nomemory.conf"
+run_dosbox false "$work/nomemory.conf" "$work"
 
 normalise() {
   tr -d '\r' | grep -v -e '\*\*\* Output generated on' -e ' free out of ' -e '^REM This file generated on' || true
@@ -157,6 +210,87 @@ if grep -q 'OUT OF MEMORY' "$tools/OUT/NOXMS.TXT" 2>/dev/null && grep -q 1 "$too
   echo "ok   noxms (out of memory without XMS, errorlevel 1)"
 else
   echo "FAIL noxms: no out-of-memory report with errorlevel 1 without XMS"
+  failed=1
+fi
+# The block lies in QVEL.EXE exactly once; the customized copy differs from
+# it only there, in the directory colour and the mark of a customized
+# block, and the backup is the file as it was.
+marker_offsets=$(grep -obUaF '[Quivel User BEGIN]' "$dos_exe" | cut -d: -f1)
+if [[ $(wc -w <<< "$marker_offsets") != 1 ]]; then
+  echo "FAIL block: QVEL.EXE holds the settings block at offsets ${marker_offsets:-none}, not once"
+  failed=1
+else
+  block=$marker_offsets
+  # Each refusal as the Linux qvelcust gives it, with errorlevel 254.
+  for refusal in "${customizer_refusals[@]}"; do
+    name=${refusal%% *}
+    read -r -a argv <<< "${refusal#* }"
+    (cd "$work" && cp "$dos_keys" KEYS.COM && "$linux_customizer" "${argv[@]}" < /dev/null > "$work/$name.linux" 2>&1) || true
+    if ! grep -q 254 "$tools/OUT/$name.EL" 2>/dev/null; then
+      echo "FAIL ${name,,}: QVELCUST.EXE ${refusal#* } did not end with errorlevel 254"
+      failed=1
+    elif ! diff -u <(tr -d '\r' < "$work/$name.linux") <(tr -d '\r' < "$tools/OUT/$name.TXT"); then
+      echo "FAIL ${name,,}: QVELCUST.EXE ${refusal#* } differs from qvelcust"
+      failed=1
+    else
+      echo "ok   ${name,,} (as qvelcust, errorlevel 254)"
+    fi
+  done
+  # With and without extended memory: the folder of the copy, its
+  # errorlevel file and its listing.
+  check_customized() {  # label folder errorlevel-file listing expected-changes
+    local copy=$tools/$2/QVEL2.EXE changes ok=1
+    # cmp -l counts bytes from 1 and prints them in octal.
+    changes=$({ cmp -l "$dos_exe" "$copy" || true; } | awk -v b="$block" '
+      function octal(text,  value, i) { for (i = 1; i <= length(text); ++i) value = value * 8 + substr(text, i, 1); return value }
+      { printf "%d:%d ", $1 - 1 - b, octal($3) }')
+    [[ $changes =~ ^$5\ $ ]] ||
+      { echo "FAIL $1: QVEL2.EXE changed at block offset:value ${changes:-nowhere}"; ok=0; }
+    cmp -s "$dos_exe" "$tools/$2/QVELBU.EXE" || { echo "FAIL $1: QVELBU.EXE is not the file as it was"; ok=0; }
+    ! grep -q 1 "$tools/OUT/$3" 2>/dev/null || { echo "FAIL $1: errorlevel 1"; ok=0; }
+    grep -q '^Quivel Pro 2.1  (Custom) ' "$tools/OUT/$4" 2>/dev/null ||
+      { echo "FAIL $1: the customized copy's title line has no (Custom)"; ok=0; }
+    if [[ $ok == 1 ]]; then
+      echo "ok   $1 (block once at $block; the copy changed at ${changes% }; lists as (Custom))"
+    else
+      failed=1
+    fi
+  }
+  # Offset:value of every byte changed in the block: the directory colour
+  # (31) one step back, the extension ZIP (66, 67) made ZZZ, its colour
+  # (69) 13 made 14, and the mark of a customized block (415).
+  check_customized customizer CUST CUST.EL CUSTLIST.TXT '31:10 415:15'
+  check_customized custnoxms CUSTNX CUSTNX.EL CUSTNXL.TXT '31:10 415:15'
+  check_customized custedit CUSTED CUSTED.EL CUSTEDL.TXT '66:90 67:90 69:14 415:15'
+  if grep -q 1 "$tools/OUT/CUSTBRK.EL" 2>/dev/null && cmp -s "$dos_exe" "$tools/CUSTBRK/QVEL2.EXE" &&
+    [[ $(ls "$tools/CUSTBRK") == QVEL2.EXE ]]; then
+    echo "ok   custbreak (errorlevel 1; the copy unchanged, nothing else written)"
+  else
+    echo "FAIL custbreak: errorlevel file $(cat "$tools/OUT/CUSTBRK.EL" 2>/dev/null); the folder holds $(ls "$tools/CUSTBRK" | tr '\n' ' ')"
+    failed=1
+  fi
+  if grep -q 1 "$tools/OUT/BREAK.EL" 2>/dev/null && [[ $(ls "$tools/BRK") == Q.BAT ]] &&
+    [[ $(tr -d '\r' < "$tools/BRK/Q.BAT") == "REM an earlier file" ]]; then
+    echo "ok   break (errorlevel 1; the earlier batch file kept, no temporary file)"
+  else
+    echo "FAIL break: errorlevel file $(cat "$tools/OUT/BREAK.EL" 2>/dev/null); the batch folder holds $(ls "$tools/BRK" | tr '\n' ' ')"
+    failed=1
+  fi
+fi
+# The repaired entries go on; entries that keep coming from one place end
+# the run with the report, not in a loop (DOSBox's time-out).
+if [[ $(tr -d '\r' < "$tools/OUT/FAULTS.TXT" 2>/dev/null) == $'repaired twice, heap intact\nrepaired after every DOS call\nabort made fail\nInternal error: protection fault' ]] &&
+  grep -q 3 "$tools/OUT/FAULTS.EL" 2>/dev/null; then
+  echo "ok   faults (repaired, then reported with errorlevel 3)"
+else
+  echo "FAIL faults: FAULTS.EXE wrote: $(tr -d '\r' < "$tools/OUT/FAULTS.TXT" 2>/dev/null | tr '\n' '|')"
+  failed=1
+fi
+if [[ $(tr -d '\r' < "$tools/OUT/DIVIDE.TXT" 2>/dev/null) == 'Internal error: divide overflow' ]] &&
+  grep -q 3 "$tools/OUT/DIVIDE.EL" 2>/dev/null && grep -q 'vectors restored' "$tools/OUT/VECTORS.TXT" 2>/dev/null; then
+  echo "ok   divide (reported with errorlevel 3; the vectors put back after both runs)"
+else
+  echo "FAIL divide: $(tr -d '\r' < "$tools/OUT/DIVIDE.TXT" 2>/dev/null); $(tr -d '\r' < "$tools/OUT/VECTORS.TXT" 2>/dev/null)"
   failed=1
 fi
 if [[ $failed != 0 ]]; then
