@@ -74,8 +74,22 @@ bool inVirtual8086Mode() {
   return (machineStatus & 1) != 0;
 }
 
+// Unlocks the XMS block (one not locked answers an error, harmlessly) and
+// gives it back.
+void releaseExtendedMemory() {
+  DosRegisters r;
+  r.eax = 0x0D00;
+  r.edx = xmsHandle;
+  dos_xms_call(&r);
+  r = DosRegisters();
+  r.eax = 0x0A00;
+  r.edx = xmsHandle;
+  dos_xms_call(&r);
+  xmsHandle = 0;
+}
+
 // The XMS block: the largest free one, locked, with A20 on. False where
-// there is no XMS driver or no free extended memory.
+// there is no XMS driver, no free extended memory or no A20.
 bool takeExtendedMemory(uint32_t& linear, uint32_t& bytes) {
   DosRegisters r;
   r.eax = 0x4300;
@@ -109,17 +123,20 @@ bool takeExtendedMemory(uint32_t& linear, uint32_t& bytes) {
   r.edx = xmsHandle;
   dos_xms_call(&r);
   if (r.ax() != 1) {
-    r = DosRegisters();
-    r.eax = 0x0A00;
-    r.edx = xmsHandle;
-    dos_xms_call(&r);
-    xmsHandle = 0;
+    releaseExtendedMemory();
     return false;
   }
   linear = uint32_t{r.dx()} << 16 | r.bx();
+  // A20 on for this program (local enable, 05h: the global one belongs to
+  // the HMA's owner). Where the driver cannot switch it, every address
+  // above 1 MB would wrap into conventional memory: the small heap serves.
   r = DosRegisters();
-  r.eax = 0x0300;
+  r.eax = 0x0500;
   dos_xms_call(&r);
+  if (r.ax() != 1) {
+    releaseExtendedMemory();
+    return false;
+  }
   bytes = kilobytes * 1024;
   return true;
 }
@@ -148,18 +165,10 @@ extern "C" void dos_heap_start() {
 extern "C" void dos_heap_end() {
   dos_remove_fault_handler();
   if (!xmsHandle) return;
+  releaseExtendedMemory();
   DosRegisters r;
-  r.eax = 0x0D00;
-  r.edx = xmsHandle;
+  r.eax = 0x0600;  // local disable: A20 as it was before this program
   dos_xms_call(&r);
-  r = DosRegisters();
-  r.eax = 0x0A00;
-  r.edx = xmsHandle;
-  dos_xms_call(&r);
-  r = DosRegisters();
-  r.eax = 0x0400;
-  dos_xms_call(&r);
-  xmsHandle = 0;
 }
 
 extern "C" void* malloc(size_t n) {

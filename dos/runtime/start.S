@@ -187,7 +187,8 @@ dos_enter_flat_mode:
 // once: from the same address, within the same timer tick and with no
 // call to DOS, the BIOS or XMS between. After three such, the run ends
 // with a report instead of looping; should that exit fault again, the
-// vectors are put back and the program ends at once.
+// vectors and the extended memory are given back and the program ends at
+// once.
 .macro  FAULT_HANDLER name, irq_bit, previous
         .globl  \name
 \name:
@@ -246,7 +247,11 @@ limit_fault:
         jne     4f
         movb    $1, %cs:fault_exiting
         LEAVE_THROUGH dos_fault_exit
-4:      calll   dos_remove_fault_handler
+        // The vectors put back and the XMS block given back, in C: ES as
+        // DS, which compiled code takes for granted.
+4:      movw    %cs:code_data_segment, %ax
+        movw    %ax, %es
+        calll   dos_heap_end
         movw    $0x4C03, %ax
         int     $0x21
 
