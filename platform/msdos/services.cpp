@@ -209,6 +209,7 @@ bool fullPath(const char* path, char* out, size_t outSize) {
   char current[264];
   if (!absolute && currentDirectory(drive, current, sizeof current) && current[1]) {
     const size_t n = strlen(current);
+    if (used + n >= sizeof text) return false;
     memcpy(text + used, current, n);
     used += n;
   }
@@ -237,8 +238,9 @@ bool fullPath(const char* path, char* out, size_t outSize) {
     p = end;
   }
   any = used > rootEnd;
-  if (!any) text[used++] = '\\';
-  if (trailing && any) text[used++] = '\\';
+  // Room for the root's or the trailing backslash and the end.
+  if (used + 1 >= sizeof text) return false;
+  if (!any || trailing) text[used++] = '\\';
   text[used] = 0;
   if (used < outSize) {
     memcpy(out, text, used + 1);
