@@ -6,7 +6,6 @@
 #include "platform/entry_prefetch.h"
 
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,20 +19,14 @@
 #include <vector>
 
 #include "platform/host_directory.h"
+#include "platform/worker_threads.h"
 
 namespace entry_prefetch {
 namespace {
 
-constexpr unsigned kMostThreads = 8;
-constexpr size_t kBlock = 256;
+using worker_threads::threadsAllowed;
 
-unsigned threadsAllowed() {
-  cpu_set_t allowed;
-  const unsigned cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                             ? static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)))
-                             : std::max(1u, std::thread::hardware_concurrency());
-  return std::min(cores, kMostThreads);
-}
+constexpr size_t kBlock = 256;
 
 }  // namespace
 
@@ -186,17 +179,7 @@ class ReadAhead {
   size_t bytes_ = 0;
 };
 
-ReadAhead& readAheadPool() {
-  // Never destroyed: its threads wait on it until the process ends. A forked
-  // child gets one of its own, since the parent's threads are not there.
-  static ReadAhead* pool = nullptr;
-  static pid_t owner = 0;
-  if (!pool || owner != getpid()) {
-    pool = new ReadAhead;
-    owner = getpid();
-  }
-  return *pool;
-}
+ReadAhead& readAheadPool() { return worker_threads::processPool<ReadAhead>(); }
 
 }  // namespace
 

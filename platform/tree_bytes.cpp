@@ -10,7 +10,6 @@
 
 #include <dirent.h>
 #include <fcntl.h>
-#include <sched.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -24,11 +23,10 @@
 #include <thread>
 
 #include "platform/host_directory.h"
+#include "platform/worker_threads.h"
 
 namespace tree_bytes {
 namespace {
-
-constexpr unsigned kMostThreads = 8;
 
 std::atomic<unsigned long> gDirectoryReads{0};
 int gResourceFailure = 0;  // under a pool's fdMutex_; read between requests
@@ -126,13 +124,8 @@ class Pool {
   void startHelpers() {
     if (started_) return;
     started_ = true;
-    // The processors this process may run on, which a container or taskset
-    // may hold below those of the machine.
-    cpu_set_t allowed;
-    const unsigned cores = sched_getaffinity(0, sizeof allowed, &allowed) == 0
-                               ? static_cast<unsigned>(std::max(1, CPU_COUNT(&allowed)))
-                               : std::max(1u, std::thread::hardware_concurrency());
-    for (unsigned i = 1; i < std::min(cores, kMostThreads); ++i) {
+    const unsigned threads = worker_threads::threadsAllowed();
+    for (unsigned i = 1; i < threads; ++i) {
       try {
         std::thread([this] { help(); }).detach();
       } catch (const std::system_error&) {
@@ -296,17 +289,7 @@ class Pool {
 
 namespace {
 
-Pool& pool() {
-  // Never destroyed: its threads wait on it until the process ends. A forked
-  // child gets a pool of its own, since the parent's threads are not there.
-  static Pool* pool = nullptr;
-  static pid_t owner = 0;
-  if (!pool || owner != getpid()) {
-    pool = new Pool;
-    owner = getpid();
-  }
-  return *pool;
-}
+Pool& pool() { return worker_threads::processPool<Pool>(); }
 
 }  // namespace
 
