@@ -330,12 +330,6 @@ int sscanf(const char* input, const char* format, ...) {
 }
 
 // The name that the C library's headers give sscanf in C99 mode.
-int __isoc99_sscanf(const char* input, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  const int n = scanFrom(input, format, args);
-  va_end(args);
-  return n;
-}
+int __isoc99_sscanf(const char* input, const char* format, ...) __attribute__((alias("sscanf")));
 
 }  // extern "C"

@@ -16,16 +16,10 @@ using dos_calls::near;
 char lowName[264];
 char lowName2[264];
 
-bool toLow(const char* text, char* low) {
-  const size_t n = strlen(text);
-  if (n >= sizeof lowName) return false;
-  memcpy(low, text, n + 1);
-  return true;
-}
-
 // Rename (56h): DS:DX the old name, ES:DI the new one.
 int renameFile(const char* from, const char* to) {
-  if (!toLow(from, lowName) || !toLow(to, lowName2)) return kDosErrorPathNotFound;
+  if (!toLow(from, lowName, sizeof lowName) || !toLow(to, lowName2, sizeof lowName2))
+    return kDosErrorPathNotFound;
   DosRegisters r;
   r.eax = 0x5600;
   r.edx = near(lowName);
@@ -50,8 +44,15 @@ void asideName(const char* temporary, char* out) {
 
 }  // namespace
 
+bool toLow(const char* text, char* low, size_t size) {
+  const size_t n = strlen(text);
+  if (n >= size) return false;
+  memcpy(low, text, n + 1);
+  return true;
+}
+
 bool canonicalName(const char* path, char* out) {
-  if (!toLow(path, lowName2)) return false;
+  if (!toLow(path, lowName2, sizeof lowName2)) return false;
   DosRegisters r;
   r.eax = 0x6000;
   r.esi = near(lowName2);
@@ -64,7 +65,7 @@ bool canonicalName(const char* path, char* out) {
 }
 
 int nameCall(uint16_t ax, const char* name, uint16_t cx, DosRegisters& r) {
-  if (!toLow(name, lowName)) return kDosErrorPathNotFound;
+  if (!toLow(name, lowName, sizeof lowName)) return kDosErrorPathNotFound;
   r = DosRegisters();
   r.eax = ax;
   r.ecx = cx;

@@ -13,6 +13,10 @@ namespace dos {
 
 constexpr size_t kNameSize = 128;
 
+// Copies `text` into `low`, a buffer of `size` bytes in the first 64 KB
+// where DOS reaches it; false when it does not fit.
+bool toLow(const char* text, char* low, size_t size);
+
 // TRUENAME (60h): the drive, the directories from the root and the name,
 // in upper case, as DOS itself compares names; `out` holds kNameSize.
 bool canonicalName(const char* path, char* out);

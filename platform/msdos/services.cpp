@@ -8,6 +8,7 @@
 #include "dos/runtime/dos_calls.h"
 #include "platform/ascii.h"
 #include "platform/dos_services.h"
+#include "platform/msdos/names.h"
 
 namespace dos {
 namespace {
@@ -21,13 +22,6 @@ uint8_t lowRecord[kLongFindRecordSize];
 uint8_t lowTransferArea[kFindRecordSize];
 bool transferAreaSet = false;
 uint8_t* callerRecord = nullptr;
-
-bool toLow(const char* text, char* low, size_t size) {
-  const size_t n = strlen(text);
-  if (n >= size) return false;
-  memcpy(low, text, n + 1);
-  return true;
-}
 
 // A long-name call that DOS without those services answers with AX=7100h.
 bool longCallWorked(const DosRegisters& r) { return !r.carry() && r.ax() != 0x7100; }
