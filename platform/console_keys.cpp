@@ -21,6 +21,8 @@ volatile sig_atomic_t lineModeActive = 0;
 termios lineModeSettings;
 volatile sig_atomic_t resumed = 0;
 void (*redrawAfterResume)() = nullptr;
+int resumeWakeRead = -1;
+int resumeWakeWrite = -1;
 
 // After Ctrl+Z and a continue, the screen shows whatever the shell left on
 // it; the wait that was interrupted has it drawn again.
@@ -35,9 +37,29 @@ void serviceResume() {
 
 namespace {
 
+// Waits until the terminal has a byte. A continue after Ctrl+Z wakes the
+// wait too, also one that came before the wait began (before the read, the
+// signal interrupts nothing), and the screen is drawn again.
+void awaitTerminal() {
+  if (resumeWakeRead < 0) return;
+  for (;;) {
+    pollfd waits[2] = {{ttyFd, POLLIN, 0}, {resumeWakeRead, POLLIN, 0}};
+    const int ready = poll(waits, 2, -1);
+    if (ready < 0 && errno != EINTR) return;
+    if (ready > 0 && (waits[1].revents & POLLIN)) {
+      char wakes[16];
+      while (::read(resumeWakeRead, wakes, sizeof wakes) > 0) {
+      }
+    }
+    serviceResume();
+    if (ready > 0 && waits[0].revents) return;
+  }
+}
+
 int readByte() {
   unsigned char byte;
   for (;;) {
+    awaitTerminal();
     const ssize_t n = ::read(ttyFd, &byte, 1);
     if (n == 1) return byte;
     if (n < 0 && errno == EINTR) {

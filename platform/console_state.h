@@ -45,6 +45,10 @@ extern volatile sig_atomic_t lineModeActive;
 extern termios lineModeSettings;
 extern volatile sig_atomic_t resumed;
 extern void (*redrawAfterResume)();
+// A pipe that the continue writes a byte to, so that a key wait entered
+// just after it still wakes to redraw; -1 where none could be made.
+extern int resumeWakeRead;
+extern int resumeWakeWrite;
 
 // Output (console.cpp): async-signal-safe.
 // The host error number of a failed write, 0 when all was written.

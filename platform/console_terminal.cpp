@@ -193,6 +193,12 @@ void suspendOnSignal(int signalNumber) {
   if (hadKeyMode) enterKeyMode();
   if (lineModeActive) tcsetattr(STDIN_FILENO, TCSANOW, &lineModeSettings);
   resumed = 1;
+  if (resumeWakeWrite >= 0) {
+    const char wake = 0;
+    if (::write(resumeWakeWrite, &wake, 1) < 0) {
+      // Full: a wake is waiting already.
+    }
+  }
   errno = savedErrno;
 }
 
@@ -202,6 +208,11 @@ void restoreOnSuspend(void (*redraw)()) {
   redrawAfterResume = redraw;
   struct sigaction current;
   if (sigaction(SIGTSTP, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
+  int wake[2];
+  if (resumeWakeRead < 0 && pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
+    resumeWakeRead = wake[0];
+    resumeWakeWrite = wake[1];
+  }
   installSuspendHandler();
 }
 
