@@ -13,7 +13,7 @@
 #include "lister/output/headings.h"
 #include "lister/output/paging.h"
 #include "lister/select/filter_summary.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "tests/support/capture_stdout.h"
 
 namespace {

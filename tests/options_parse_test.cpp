@@ -13,7 +13,7 @@
 #include "lister/options/options.h"
 #include "lister/options/parse_options.h"
 #include "lister/output/paging.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "tests/support/capture_stdout.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include "lister/options/screens.h"
 #include "lister/output/paging.h"
 #include "lister/output/title.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
 #include "tests/support/capture_stdout.h"
 

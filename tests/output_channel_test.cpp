@@ -9,7 +9,7 @@
 
 #include "lister/options/options.h"
 #include "lister/output/channel.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
 #include "tests/support/capture_stdout.h"
 

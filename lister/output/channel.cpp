@@ -8,8 +8,8 @@
 #include <cstring>
 
 #include "lister/options/options.h"
-#include "platform/console.h"
 #include "platform/cp437.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
 
 char formatBuffer[kFormatBufferSize];

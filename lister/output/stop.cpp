@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/console.h"
+#include "platform/line_screen.h"
 
 namespace {
 StopHandler installed = nullptr;

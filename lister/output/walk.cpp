@@ -13,8 +13,8 @@
 #include "lister/output/layout.h"
 #include "lister/output/paging.h"
 #include "lister/output/stop.h"
-#include "platform/console.h"
 #include "platform/dos_services.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
 
 namespace {

@@ -5,7 +5,7 @@
 
 #include <cstring>
 
-#include "platform/console.h"
+#include "platform/full_screen.h"
 
 namespace text_screen {
 namespace {
@@ -110,7 +110,7 @@ ConsoleState open(int& columns, int& rows) {
   rows = console::rows();
   if (columns < kColumns || rows < kRows) return ConsoleState::tooSmall;
   screenOpen = true;
-  console::restoreOnSuspend(redraw);
+  console::redrawWhenLost(redraw);
   return ConsoleState::ready;
 }
 

@@ -4,7 +4,7 @@
 
 #include "lister/options/options.h"
 #include "lister/options/parse_options.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 
 int main(int argc, char** argv) {
   const bool ok = parseOptions(gOptions, argc, argv);
