@@ -1,6 +1,6 @@
-// The console's keyboard on Linux: keys read one at a time in key mode, a terminal's
-// escape sequences decoded into DOS's two-code keys, and standard input read
-// as a line where the customizer asks for it.
+// The console's keyboard on Linux: keys read one at a time in key mode, a
+// terminal's escape sequences decoded into DOS's two-code keys, and standard
+// input read as a line where the customizer asks for it.
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
