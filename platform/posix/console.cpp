@@ -95,7 +95,7 @@ void sendColors() {
   appendScreen(sequence, static_cast<size_t>(n));
   c.sentForeground = c.wantedForeground;
   c.sentBackground = c.wantedBackground;
-  c.colorsSent = true;
+  c.colorsSent = 1;
 }
 
 int clampColor(int color) { return color >= 0 && color <= 15 ? color : 15; }

@@ -2,7 +2,10 @@
 // process.cpp): the output buffers, the terminal and its saved mode, the
 // colours sent, the key waiting to be read and the redraw after a stop.
 // The signal handlers reach it too, so it holds fixed arrays and plain
-// values only (no allocation); what a handler writes is a sig_atomic_t.
+// values only (no allocation), and every flag or number a handler changes
+// is a volatile sig_atomic_t. The one other thing a handler writes, the
+// terminal's own mode taken again after a continue, is written elsewhere
+// only once, when the terminal is opened.
 #pragma once
 
 #include <termios.h>
@@ -34,7 +37,7 @@ struct ConsoleState {
   bool probed = false;
   bool standardInputAccepted = false;
   int ttyFd = -1;
-  bool modeChanged = false;
+  volatile sig_atomic_t modeChanged = 0;
   termios savedMode{};
   // What the terminal is given, decided when it is opened: NO_COLOR (set and
   // not empty) asks for text without colour; a dumb terminal can neither
@@ -46,9 +49,9 @@ struct ConsoleState {
   // that a run that never changes colour leaves the terminal untouched.
   int wantedForeground = 7;
   int wantedBackground = 0;
-  int sentForeground = -1;
-  int sentBackground = -1;
-  bool colorsSent = false;
+  volatile sig_atomic_t sentForeground = -1;
+  volatile sig_atomic_t sentBackground = -1;
+  volatile sig_atomic_t colorsSent = 0;
 
   // The second code of a two-code key (DOS gives 0 and a scan code for the
   // function and cursor keys); -1 when none is waiting.

@@ -25,12 +25,13 @@ void restoreTerminal() {
   if (c.colorsSent) {
     static const char reset[] = "\x1b[0m";
     writeAll(c.ttyFd, reset, sizeof reset - 1);
-    c.colorsSent = false;
-    c.sentForeground = c.sentBackground = -1;
+    c.colorsSent = 0;
+    c.sentForeground = -1;
+    c.sentBackground = -1;
   }
   if (c.modeChanged) {
     tcsetattr(c.ttyFd, TCSANOW, &c.savedMode);
-    c.modeChanged = false;
+    c.modeChanged = 0;
   }
 }
 
@@ -46,7 +47,7 @@ void enterKeyMode() {
   mode.c_iflag &= static_cast<tcflag_t>(~(ICRNL | INLCR | IGNCR | IXON));
   mode.c_cc[VMIN] = 1;
   mode.c_cc[VTIME] = 0;
-  if (tcsetattr(c.ttyFd, TCSANOW, &mode) == 0) c.modeChanged = true;
+  if (tcsetattr(c.ttyFd, TCSANOW, &mode) == 0) c.modeChanged = 1;
 }
 
 void open() {
