@@ -1,6 +1,7 @@
 // How the program ends under DOS: the runtime (dos/runtime/crt.cpp) calls
-// here on every way out to put the console back, and on Ctrl+Break, DOS's
-// only abrupt end, to remove what the unfinished run would leave first.
+// here on every way out to put the console back, and on an abrupt end
+// (Ctrl+Break, a protection fault, a divide overflow) to remove what the
+// unfinished run would leave first.
 #include "platform/process.h"
 
 #include "dos/runtime/dos_calls.h"
