@@ -17,5 +17,5 @@ ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$jobs" < /dev/
 if ctest --test-dir "$build" -N -L dos | grep -q 'Test *#'; then
   echo "DOS tests run: QVEL.EXE and QVELCUST.EXE were built and tested under DOSBox (ctest label dos)"
 else
-  echo "DOS tests not run: dosbox, clang++-14 or ld.lld-14 is not installed (ctest label dos)"
+  echo "DOS tests not run (ctest label dos): they need dosbox, clang++-14 and ld.lld-14 installed and QVEL_DOS_TESTS on"
 fi

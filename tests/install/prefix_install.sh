@@ -28,6 +28,21 @@ for p in "${programs[@]}"; do
   [ -x "$prefix/bin/$p" ] || fail "$prefix/bin/$p is not executable"
 done
 
+# --strip installs the same files with the programs stripped.
+stripped=$work/stripped
+if cmake --install "$build_dir" --prefix "$stripped" --strip >"$work/strip.out" 2>&1; then
+  [ "$(cd "$stripped" && find . -type f | sed 's|^\./||' | sort)" = "$expected" ] ||
+    fail "cmake --install --strip installs other files"
+  if command -v readelf >/dev/null; then
+    for p in "${programs[@]}"; do
+      ! readelf -S "$stripped/bin/$p" | grep -q '\.symtab' || fail "--strip left the symbols in $p"
+    done
+  fi
+else
+  fail "cmake --install --strip failed"
+  cat "$work/strip.out" >&2
+fi
+
 # The installed lister on a small fixture, from inside it and by its Z: path.
 fixture=$work/fixture
 mkdir -p "$fixture/docs"
