@@ -275,8 +275,11 @@ bool upperCasePath(const char* path, char* out, size_t outSize) {
     std::string part = ascii::upperCopy(typed);
     std::string named, upperNamed;
     known = known && view::matchComponent(p.drive, host, typed, named);
-    if (known && part != typed &&
-        (!view::matchComponent(p.drive, host, part, upperNamed) || upperNamed != named)) {
+    // A device name (PRN) would have DOS open the device, whatever it names
+    // here: the entry's alias names it instead.
+    if (known && (view::isDeviceName(part) ||
+                  (part != typed &&
+                   (!view::matchComponent(p.drive, host, part, upperNamed) || upperNamed != named)))) {
       view::SnapshotPtr snapshot = view::snapshotOf(p.drive, host);
       if (const view::SnapEntry* e = snapshot ? snapshot->byHost(named) : nullptr) part = e->alias;
     }
