@@ -103,8 +103,9 @@ struct DiskSpace {
 bool getDiskFreeSpace(int driveNumber, DiskSpace& space);
 
 // The current drive (1 = A:) and the current directory of a drive, as DOS
-// keeps them: "\" for the root, else "\DIR\SUB" (host names in CP437,
-// without the drive and without a trailing backslash). A drive other than
+// keeps them: "\" for the root, else "\DIR\SUB" (host names in CP437, on
+// a drive without long names their 8.3 aliases, without the drive and
+// without a trailing backslash). A drive other than
 // the current one stands at its root. False for a drive that does not exist.
 int currentDrive();
 bool currentDirectory(int driveNumber, char* out, size_t outSize);
