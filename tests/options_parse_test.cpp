@@ -45,11 +45,15 @@ void set(char* field, size_t size, const char* text) { std::snprintf(field, size
 std::string describe(const COptions& o) {
   std::string text;
   auto flag = [&](const char* name, char value) { text += std::string(name) + "=" + value + " "; };
+  auto number = [&](const char* name, int value) {
+    text += std::string(name) + "=" + std::to_string(value) + " ";
+  };
   auto field = [&](const char* name, const char* value) { text += std::string(name) + "=[" + value + "] "; };
   flag("showAttributes", o.showAttributes), flag("showSize", o.showSize), flag("fullSizes", o.fullSizes);
   flag("showDateTime", o.showDateTime), flag("longDateTime", o.longDateTime);
-  flag("extendedColors", o.extendedColors), flag("dirSizes", o.dirSizes), flag("sortKey", o.sortKey);
-  flag("sortDirection", o.sortDirection), flag("leftToRight", o.leftToRight);
+  flag("extendedColors", o.extendedColors), flag("dirSizes", o.dirSizes),
+      number("sortOrder", static_cast<int>(o.sortOrder));
+  number("sortReversed", o.sortReversed), flag("leftToRight", o.leftToRight);
   flag("redirectable", o.redirectable), flag("clearScreen", o.clearScreen), flag("showHelp", o.showHelp);
   flag("showInfo", o.showInfo), flag("pauseOff", o.pauseOff), flag("lowerCase", o.lowerCase);
   flag("ansiColors", o.ansiColors), flag("subdirectories", o.subdirectories);
@@ -286,29 +290,29 @@ const SwitchCase kSwitchCases[] = {
     // Sort orders.
     {"/ON", none},
     {"/ONAME", none},
-    {"/OS", [](COptions& o) { o.sortKey = 'S'; }},
+    {"/OS", [](COptions& o) { o.sortOrder = SortOrder::size; }},
     {"/o-s",
      [](COptions& o) {
-       o.sortKey = 'S';
-       o.sortDirection = 'R';
+       o.sortOrder = SortOrder::size;
+       o.sortReversed = true;
      }},
-    {"/OD", [](COptions& o) { o.sortKey = 'D'; }},
-    {"/OG", [](COptions& o) { o.sortKey = 'G'; }},
+    {"/OD", [](COptions& o) { o.sortOrder = SortOrder::date; }},
+    {"/OG", [](COptions& o) { o.sortOrder = SortOrder::directoriesFirst; }},
     {"/O-E",
      [](COptions& o) {
-       o.sortKey = 'E';
-       o.sortDirection = 'R';
+       o.sortOrder = SortOrder::extension;
+       o.sortReversed = true;
      }},
     {"/OE",
      [](COptions& o) {
-       o.sortKey = 'E';
-       o.sortDirection = 'N';
+       o.sortOrder = SortOrder::extension;
+       o.sortReversed = false;
      },
-     nullptr, nullptr, [](COptions& o) { o.sortDirection = 'R'; }},
+     nullptr, nullptr, [](COptions& o) { o.sortReversed = true; }},
     {"/O", none, kSortOrder, ""},
     {"/OX", none, kSortOrder, "X"},
-    {"/O-", [](COptions& o) { o.sortDirection = 'R'; }, kSortOrder, "-"},
-    {"/O-X", [](COptions& o) { o.sortDirection = 'R'; }, kSortOrder, "-X"},
+    {"/O-", [](COptions& o) { o.sortReversed = true; }, kSortOrder, "-"},
+    {"/O-X", [](COptions& o) { o.sortReversed = true; }, kSortOrder, "-X"},
 
     // Windows 95 switches.
     {"/WS", [](COptions& o) { o.matchLongNames = 'N'; }},
@@ -458,7 +462,7 @@ TEST_F(ParseOptions, FailingPresetKeepsWhatItHadAlreadyChanged) {
   ASSERT_TRUE(parse("/R /AHX /O-X", {}, out));
   EXPECT_EQ(out, report("HX", kLetters) + kEnvironmentWarning);
   EXPECT_STREQ(options.attrFilter, "H");
-  EXPECT_EQ(options.sortDirection, 'N');
+  EXPECT_FALSE(options.sortReversed);
 }
 
 TEST_F(ParseOptions, CommandLineOverridesPresetsAndQuotesArePlainInTheVariable) {
@@ -466,8 +470,8 @@ TEST_F(ParseOptions, CommandLineOverridesPresetsAndQuotesArePlainInTheVariable) 
   ASSERT_TRUE(parse("/R /B\"DEL /C /OS", {"/CO", "/O-D", "/BCOPY ^ A:"}, out));
   EXPECT_EQ(out, "");
   EXPECT_EQ(options.clearScreen, 'N');
-  EXPECT_EQ(options.sortKey, 'D');
-  EXPECT_EQ(options.sortDirection, 'R');
+  EXPECT_EQ(options.sortOrder, SortOrder::date);
+  EXPECT_TRUE(options.sortReversed);
   EXPECT_STREQ(options.batchTemplate, "COPY ^ A:");
 
   ASSERT_TRUE(parse("/R /B\"DEL", {}, out));

@@ -176,13 +176,13 @@ TEST_F(Scan, EntryOrderIsThatOfOneByOneInsertion) {
   tree.setTime("", late);
   for (const char* order : {"N", "-N", "S", "-S", "D", "-D", "E", "-E", "G", "-G"}) {
     SCOPED_TRACE(order);
-    options.sortDirection = order[0] == '-' ? 'R' : 'N';
-    options.sortKey = order[order[0] == '-' ? 1 : 0];
+    options.sortReversed = order[0] == '-';
+    ASSERT_TRUE(sortOrderForLetter(order[order[0] == '-' ? 1 : 0], options.sortOrder));
     scan(dosPath(tree));
 
     // The same entries inserted one at a time, in the order of the search.
     CObjectList oneByOne;
-    oneByOne.setCompare(compareEntries, &options);
+    oneByOne.setOrder(&entryOrder(options.sortOrder, options.sortReversed));
     const std::string searchSpec = dosPath(tree) + "*.*";
     for (COSFile* entry = findFirstEntry(options, searchSpec.c_str()); entry != nullptr;) {
       COSFile* next = entry->findNext(searchSpec.c_str());

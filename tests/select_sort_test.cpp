@@ -84,13 +84,11 @@ TEST(SelectSort, Orders) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("/O") + (c.direction == 'R' ? "-" : "") + c.key + ": " + c.expected);
-    COptions options;
-    setDefaultOptions(options);
-    options.sortKey = c.key;
-    options.sortDirection = c.direction;
+    SortOrder order;
+    ASSERT_TRUE(sortOrderForLetter(c.key, order));
     CObjectList oneByOne, onePass;
-    oneByOne.setCompare(compareEntries, &options);
-    onePass.setCompare(compareEntries, &options);
+    oneByOne.setOrder(&entryOrder(order, c.direction == 'R'));
+    onePass.setOrder(&entryOrder(order, c.direction == 'R'));
     std::vector<CObjectBase*> arrivals;
     for (const Found& f : c.found) {
       oneByOne.insertSorted(new FakeEntry(f.name, f.attributes, f.size, f.time), nullptr);

@@ -17,17 +17,6 @@ void CDirName::setName(const char* name) {
   name_[length] = 0;
 }
 
-int compareDirNames(const void*, const CObjectBase* existing, const CObjectBase* added) {
-  const auto* a = static_cast<const CDirName*>(existing);
-  const auto* b = static_cast<const CDirName*>(added);
-  // strcmp compares as unsigned characters: byte order, case counting.
-  return std::strcmp(a->name(), b->name()) < 0 ? 1 : 0;
-}
-
-bool dirNameKey(const void*, const CObjectBase* name, uint32_t position, SortKey& key) {
-  return nameSortKey(static_cast<const CDirName*>(name)->name(), position, key);
-}
-
 CDirListing::CDirListing() = default;
 
 namespace {
@@ -93,8 +82,8 @@ void scanDirectory(const COptions& options, CDirListing& listing, const char* pa
   listing.fileBytes = 0;
   listing.dirBytes = 0;
   listing.longestName = 0;
-  listing.entries.setCompare(compareEntries, &options, entrySortKey);
-  listing.subdirs.setCompare(compareDirNames, nullptr, dirNameKey);
+  listing.entries.setOrder(&entryOrder(options.sortOrder, options.sortReversed));
+  listing.subdirs.setOrder(&dirNameOrder());
 
   const std::string searchSpec = std::string(path) + "*.*";
   collect(options, listing, path, searchSpec.c_str());

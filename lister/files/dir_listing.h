@@ -18,10 +18,6 @@ class CDirName : public CObjectBase, public CStoredObject {
   char name_[13] = {};
 };
 
-// Ascending byte order of the short names, as a comparator and as keys.
-int compareDirNames(const void* context, const CObjectBase* existing, const CObjectBase* added);
-bool dirNameKey(const void* context, const CObjectBase* name, uint32_t position, SortKey& key);
-
 class CDirListing {
  public:
   CDirListing();
@@ -36,6 +32,4 @@ class CDirListing {
 };
 
 // Fills the listing from the directory at path (absolute, ending in '\').
-// The listing's entries keep the options as their sort context: the record
-// must outlive any later insertion into them.
 void scanDirectory(const COptions& options, CDirListing& listing, const char* path);

@@ -21,7 +21,7 @@ void setDefaultOptions(COptions& options) {
   options.readOnlyInverse = 'Y';
   options.matchShortNames = 'Y';
   options.matchLongNames = 'Y';
-  options.sortKey = 'N';
-  options.sortDirection = 'N';
+  options.sortOrder = SortOrder::name;
+  options.sortReversed = false;
   options.autoColumns = '?';
 }

@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// The orders of /O (their letters, comparisons and keys: lister/select/sort).
+enum class SortOrder : uint8_t { name, size, date, directoriesFirst, extension };
+
 struct COptions {
   char showAttributes;   // attributes column in fixed layouts
   char showSize;         // size column
@@ -12,8 +15,8 @@ struct COptions {
   char longDateTime;     // four-digit year and seconds; marks the one-column layout
   char extendedColors;   // extended-only extension colours in use (/X)
   char dirSizes;         // directory sizes computed and shown (/D)
-  char sortKey;          // 'N' name, 'S' size, 'D' date, 'G' directories first, 'E' extension
-  char sortDirection;    // 'N' normal, 'R' reversed
+  SortOrder sortOrder;   // /O's letter
+  bool sortReversed;     // /O-
   char leftToRight;      // multi-column entries run across the rows (/LR)
   char redirectable;     // plain output to standard output (/R)
   char clearScreen;      // clear the screen first (/C)

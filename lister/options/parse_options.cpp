@@ -12,6 +12,7 @@
 #include "lister/files/search.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
+#include "lister/select/sort.h"
 #include "platform/ascii.h"
 #include "platform/dos_services.h"
 #include "platform/environment.h"
@@ -406,17 +407,16 @@ bool parseSizeFilter(COptions& options, const char* text) {
 }
 
 bool parseSortOrder(COptions& options, const char* text) {
-  char key = text[0];
-  options.sortDirection = 'N';
-  if (key == '-') {
-    options.sortDirection = 'R';
-    key = text[1];
+  char letter = text[0];
+  options.sortReversed = false;
+  if (letter == '-') {
+    options.sortReversed = true;
+    letter = text[1];
   }
-  if (key == '\0' || !std::strchr("NSDGE", key)) {
+  if (!sortOrderForLetter(letter, options.sortOrder)) {
     reportBadArgument("Invalid sort order option.  Use /O followed by N,S,D,G, or E.", text);
     return false;
   }
-  options.sortKey = key;
   return true;
 }
 

@@ -54,8 +54,8 @@ void checkRecord(const COptions& o, bool accepted, const std::string& input) {
   };
   for (const char* flag : flags)
     if (*flag != 'Y' && *flag != 'N') fail("flag other than Y or N", input);
-  if (!std::strchr("NSDGE", o.sortKey) || o.sortKey == '\0') fail("sort key", input);
-  if (o.sortDirection != 'N' && o.sortDirection != 'R') fail("sort direction", input);
+  if (static_cast<unsigned>(o.sortOrder) > static_cast<unsigned>(SortOrder::extension))
+    fail("sort order", input);
   if (!std::strchr("YN?", o.autoColumns) || o.autoColumns == '\0') fail("column choice", input);
 
   checkText(o.attrFilter, "attrFilter");
