@@ -49,8 +49,8 @@ std::string describe(const COptions& o) {
     text += std::string(name) + "=" + std::to_string(value) + " ";
   };
   auto field = [&](const char* name, const char* value) { text += std::string(name) + "=[" + value + "] "; };
-  flag("showAttributes", o.showAttributes), flag("showSize", o.showSize), flag("fullSizes", o.fullSizes);
-  flag("showDateTime", o.showDateTime), flag("longDateTime", o.longDateTime);
+  number("layout", static_cast<int>(o.layout)), number("layoutDecided", o.layoutDecided);
+  flag("fullSizes", o.fullSizes);
   flag("extendedColors", o.extendedColors), flag("dirSizes", o.dirSizes),
       number("sortOrder", static_cast<int>(o.sortOrder));
   number("sortReversed", o.sortReversed), flag("leftToRight", o.leftToRight);
@@ -60,7 +60,7 @@ std::string describe(const COptions& o) {
   flag("showEmptyDirs", o.showEmptyDirs), flag("readOnlyInverse", o.readOnlyInverse);
   flag("pauseAtEnd", o.pauseAtEnd), flag("caseSensitive", o.caseSensitive);
   flag("matchShortNames", o.matchShortNames), flag("matchLongNames", o.matchLongNames);
-  flag("alwaysLongNames", o.alwaysLongNames), flag("autoColumns", o.autoColumns);
+  flag("alwaysLongNames", o.alwaysLongNames);
   flag("showFileList", o.showFileList), flag("forceDosCalls", o.forceDosCalls);
   flag("minimumOutput", o.minimumOutput), flag("noTimestamp", o.noTimestamp), flag("makeBatch", o.makeBatch);
   field("attrFilter", o.attrFilter), field("dateFilter", o.dateFilter), field("sizeFilter", o.sizeFilter);
@@ -123,45 +123,50 @@ const FlagCase kFlagCases[] = {
 };
 
 const SwitchCase kSwitchCases[] = {
-    // Column layouts: a later switch replaces all five fields.
-    {"/0", [](COptions& o) { o.autoColumns = 'Y'; }},
+    // Column layouts: a later switch replaces the earlier one.
+    {"/0",
+     [](COptions& o) {
+       o.layout = Layout::automatic;
+       o.layoutDecided = true;
+     }},
     {"/1",
      [](COptions& o) {
-       o.showAttributes = o.showDateTime = o.longDateTime = 'Y';
-       o.autoColumns = 'N';
+       o.layout = Layout::oneColumn;
+       o.layoutDecided = true;
      }},
     {"/1X",
      [](COptions& o) {
-       o.showAttributes = o.showDateTime = o.longDateTime = 'Y';
-       o.autoColumns = 'N';
+       o.layout = Layout::oneColumn;
+       o.layoutDecided = true;
      }},
     {"/2",
      [](COptions& o) {
-       o.showAttributes = o.showDateTime = 'Y';
-       o.autoColumns = 'N';
+       o.layout = Layout::twoColumns;
+       o.layoutDecided = true;
      }},
     {"/3",
      [](COptions& o) {
-       o.showAttributes = 'Y';
-       o.autoColumns = 'N';
+       o.layout = Layout::threeColumns;
+       o.layoutDecided = true;
      }},
-    {"/4", [](COptions& o) { o.showAttributes = o.showDateTime = o.longDateTime = o.autoColumns = 'N'; },
-     nullptr, nullptr, [](COptions& o) { o.showAttributes = o.showDateTime = o.longDateTime = 'Y'; }},
+    {"/4",
+     [](COptions& o) {
+       o.layout = Layout::fourColumns;
+       o.layoutDecided = true;
+     },
+     nullptr, nullptr,
+     [](COptions& o) { o.layout = Layout::oneColumn; }},
     {"/6",
      [](COptions& o) {
-       o.showSize = 'N';
-       o.autoColumns = 'N';
+       o.layout = Layout::sixColumns;
+       o.layoutDecided = true;
      }},
     {"/0",
      [](COptions& o) {
-       o.showSize = 'Y';
-       o.autoColumns = 'Y';
+       o.layout = Layout::automatic;
+       o.layoutDecided = true;
      },
-     nullptr, nullptr,
-     [](COptions& o) {
-       o.showSize = 'N';
-       o.autoColumns = 'N';
-     }},
+     nullptr, nullptr, [](COptions& o) { o.layout = Layout::sixColumns; }},
     {"/5", none, kColumns, "/5"},
     {"/7", none, kColumns, "/7"},
     {"/8X", none, kColumns, "/8X"},

@@ -48,7 +48,7 @@ class Scan : public ::testing::Test {
     setDefaultOptions(options);
     snprintf(options.driveSpec, sizeof options.driveSpec, "Z:");
     snprintf(options.filePatterns, sizeof options.filePatterns, "*.*");
-    options.autoColumns = 'Y';
+    options.layout = Layout::automatic;
   }
   void TearDown() override {
     listing.entries.clear();

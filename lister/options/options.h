@@ -4,15 +4,15 @@
 
 #include <cstdint>
 
+#include "lister/options/layouts.h"
+
 // The orders of /O (their letters, comparisons and keys: lister/select/sort).
 enum class SortOrder : uint8_t { name, size, date, directoriesFirst, extension };
 
 struct COptions {
-  char showAttributes;   // attributes column in fixed layouts
-  char showSize;         // size column
+  Layout layout;         // the column layout of /0 to /6
+  bool layoutDecided;    // by a layout switch, else by the listed drive
   char fullSizes;        // sizes always in bytes (/F)
-  char showDateTime;     // date/time column
-  char longDateTime;     // four-digit year and seconds; marks the one-column layout
   char extendedColors;   // extended-only extension colours in use (/X)
   char dirSizes;         // directory sizes computed and shown (/D)
   SortOrder sortOrder;   // /O's letter
@@ -33,7 +33,6 @@ struct COptions {
   char matchShortNames;  // patterns tested against 8.3 names
   char matchLongNames;   // patterns tested against long names
   char alwaysLongNames;  // one-column layout always prints the long name (/WA)
-  char autoColumns;      // 'Y' automatic count, 'N' fixed layout, '?' undecided
   char showFileList;     // packaged-files screen (/J)
   char showVersion;      // the one-line name and version (--version)
   char forceDosCalls;    // classic DOS searches only (/WD)

@@ -58,21 +58,10 @@ void copyText(char* field, size_t fieldSize, const char* text) {
 }
 
 void setColumns(COptions& options, char digit) {
-  struct Layout {
-    char digit, attributes, size, dateTime, longDateTime, autoColumns;
-  };
-  static const Layout layouts[] = {
-      {'0', 'N', 'Y', 'N', 'N', 'Y'}, {'1', 'Y', 'Y', 'Y', 'Y', 'N'}, {'2', 'Y', 'Y', 'Y', 'N', 'N'},
-      {'3', 'Y', 'Y', 'N', 'N', 'N'}, {'4', 'N', 'Y', 'N', 'N', 'N'}, {'6', 'N', 'N', 'N', 'N', 'N'},
-  };
-  for (const Layout& layout : layouts) {
-    if (layout.digit != digit) continue;
-    options.showAttributes = layout.attributes;
-    options.showSize = layout.size;
-    options.showDateTime = layout.dateTime;
-    options.longDateTime = layout.longDateTime;
-    options.autoColumns = layout.autoColumns;
-  }
+  const LayoutRow* row = layoutForDigit(digit);
+  if (row == nullptr) return;
+  options.layout = row->layout;
+  options.layoutDecided = true;
 }
 
 bool parseWin32Switch(COptions& options, const std::string& token) {
@@ -459,7 +448,10 @@ bool setListPath(COptions& options, const char* path) {
   copyText(options.walkPath, sizeof options.walkPath, options.dirPath);
   ascii::upperInPlace(options.dirPath);
 
-  if (options.autoColumns == '?') options.autoColumns = longNameSupport(options.driveSpec) ? 'Y' : 'N';
+  if (!options.layoutDecided) {
+    if (longNameSupport(options.driveSpec)) options.layout = Layout::automatic;
+    options.layoutDecided = true;
+  }
   return true;
 }
 

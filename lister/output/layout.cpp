@@ -3,13 +3,11 @@
 //
 // Column geometry. Every layout has a pitch (the distance from the start of
 // one cell to the start of the next: the cell and its separator) and a line
-// width (the border characters drawn with junctions). The fixed layouts have
-// fixed figures. The automatic layout (/0) sizes its cells to the longest
-// long name L of the listing: as many cells of L + 8 characters as fit in 80
-// columns, the space left over shared out as padding; from 73 characters on a
-// cell no longer fits and the layout has one column whose cells simply run
-// past the edge. The one-column pitch of 85 is larger than the line, so its
-// borders have no junction.
+// width (the border characters drawn with junctions). The fixed layouts take
+// theirs from the layout table (lister/options/layouts). The automatic layout (/0) sizes its cells to the
+// longest long name L of the listing: as many cells of L + 8 characters as fit in 80 columns, the space left
+// over shared out as padding; from 73 characters on a cell no longer fits and the layout has one column whose
+// cells simply run past the edge.
 #include "lister/output/layout.h"
 
 #include <algorithm>
@@ -41,11 +39,9 @@ constexpr int kHiddenLetterColor = 11;
 // is 0 again at the end of each listing.
 int cellsOnRow = 0;
 
-bool autoLayout(const COptions& options) { return options.autoColumns == 'Y'; }
+bool autoLayout(const COptions& options) { return options.layout == Layout::automatic; }
 
-bool oneColumnLayout(const COptions& options) {
-  return !autoLayout(options) && fixedColumnCount(options) == 1;
-}
+bool oneColumnLayout(const COptions& options) { return options.layout == Layout::oneColumn; }
 
 struct Geometry {
   int pitch;
@@ -53,23 +49,9 @@ struct Geometry {
   int pad;  // /0 only
 };
 
-Geometry fixedGeometry(int columns) {
-  switch (columns) {
-    case 2:
-      return {40, 79, 0};
-    case 3:
-      return {25, 74, 0};
-    case 4:
-      return {20, 79, 0};
-    case 6:
-      return {13, 77, 0};
-    default:
-      return {85, 79, 0};
-  }
-}
-
 Geometry geometry(const COptions& options, uint32_t longest) {
-  if (!autoLayout(options)) return fixedGeometry(fixedColumnCount(options));
+  const LayoutRow& row = layoutRow(options.layout);
+  if (!autoLayout(options)) return {row.pitch, row.lineWidth, 0};
   if (longest > kWidestAutoName) return {kScreenColumns, kFullLineWidth, 0};
   const int cellWidth = static_cast<int>(longest) + 8;
   const int columns = kScreenColumns / cellWidth;
@@ -236,7 +218,7 @@ void printAttributeField(const DisplaySettingsBlock& settings, const COSFile& en
 }
 
 void printDateTimeField(const COptions& options, const DisplaySettingsBlock& settings, const COSFile& entry) {
-  const bool longForm = isOn(options.longDateTime);
+  const bool longForm = layoutRow(options.layout).longDateTime;
   if (!entry.isValid()) {
     printSpaces(longForm ? 19 : 14);
     return;
@@ -326,16 +308,17 @@ void printCell(const COptions& options, const DisplaySettingsBlock& settings, co
     printNameField(options, settings, entry, longest);
     printSpaces(shape.pad);
   } else {
+    const LayoutRow& row = layoutRow(options.layout);
     const int color = printNameField(options, settings, entry, longest);
-    if (isOn(options.showSize)) {
+    if (row.size) {
       printText(" ");
       printSizeField(options, settings, entry);
     }
-    if (isOn(options.showAttributes)) {
+    if (row.attributes) {
       printText(" ");
       printAttributeField(settings, entry);
     }
-    if (isOn(options.showDateTime)) {
+    if (row.dateTime) {
       printText(" ");
       printDateTimeField(options, settings, entry);
     }
@@ -370,24 +353,13 @@ void printBorderLine(const COptions& options, const DisplaySettingsBlock& settin
 
 }  // namespace
 
-int fixedColumnCount(const COptions& options) {
-  const bool size = isOn(options.showSize);
-  const bool dateTime = isOn(options.showDateTime);
-  const bool attributes = isOn(options.showAttributes);
-  if (size && !dateTime && !attributes) return 4;
-  if (size && dateTime && !isOn(options.longDateTime) && attributes) return 2;
-  if (size && !dateTime && attributes) return 3;
-  if (!size && !dateTime && !attributes) return 6;
-  return 1;
-}
-
 int columnCount(const COptions& options, uint32_t longestName) {
-  if (!autoLayout(options)) return fixedColumnCount(options);
+  if (!autoLayout(options)) return layoutRow(options.layout).columns;
   if (longestName > kWidestAutoName) return 1;
   return kScreenColumns / static_cast<int>(longestName + 8);
 }
 
-int lineWidth(const COptions& options) { return fixedGeometry(fixedColumnCount(options)).lineWidth; }
+int lineWidth(const COptions& options) { return layoutRow(options.layout).lineWidth; }
 
 void printListingBody(const COptions& options, const DisplaySettingsBlock& settings,
                       const CDirListing& listing) {

@@ -45,18 +45,18 @@ bool hasLowerCase(const char* text) {
 
 void checkRecord(const COptions& o, bool accepted, const std::string& input) {
   const char* flags[] = {
-      &o.showAttributes,  &o.showSize,       &o.fullSizes,       &o.showDateTime, &o.longDateTime,
-      &o.extendedColors,  &o.dirSizes,       &o.leftToRight,     &o.redirectable, &o.clearScreen,
-      &o.showHelp,        &o.showInfo,       &o.pauseOff,        &o.lowerCase,    &o.ansiColors,
-      &o.subdirectories,  &o.showEmptyDirs,  &o.readOnlyInverse, &o.pauseAtEnd,   &o.caseSensitive,
-      &o.matchShortNames, &o.matchLongNames, &o.alwaysLongNames, &o.showFileList, &o.showVersion,
-      &o.forceDosCalls,   &o.minimumOutput,  &o.noTimestamp,     &o.makeBatch,
+      &o.fullSizes,     &o.extendedColors,  &o.dirSizes,       &o.leftToRight,     &o.redirectable,
+      &o.clearScreen,   &o.showHelp,        &o.showInfo,       &o.pauseOff,        &o.lowerCase,
+      &o.ansiColors,    &o.subdirectories,  &o.showEmptyDirs,  &o.readOnlyInverse, &o.pauseAtEnd,
+      &o.caseSensitive, &o.matchShortNames, &o.matchLongNames, &o.alwaysLongNames, &o.showFileList,
+      &o.showVersion,   &o.forceDosCalls,   &o.minimumOutput,  &o.noTimestamp,     &o.makeBatch,
   };
   for (const char* flag : flags)
     if (*flag != 'Y' && *flag != 'N') fail("flag other than Y or N", input);
   if (static_cast<unsigned>(o.sortOrder) > static_cast<unsigned>(SortOrder::extension))
     fail("sort order", input);
-  if (!std::strchr("YN?", o.autoColumns) || o.autoColumns == '\0') fail("column choice", input);
+  if (static_cast<unsigned>(o.layout) > static_cast<unsigned>(Layout::sixColumns))
+    fail("column layout", input);
 
   checkText(o.attrFilter, "attrFilter");
   checkText(o.dateFilter, "dateFilter");
@@ -76,7 +76,7 @@ void checkRecord(const COptions& o, bool accepted, const std::string& input) {
 
   if (!accepted) return;
   // A parse that succeeded has chosen the layout and the directory.
-  if (o.autoColumns == '?') fail("column choice left open", input);
+  if (!o.layoutDecided) fail("column choice left open", input);
   const char drive = o.driveSpec[0];
   if (drive < 'A' || drive > 'Z' || o.driveSpec[1] != ':' || o.driveSpec[2] != '\0') fail("drive", input);
   if (std::strncmp(o.dirPath, o.driveSpec, 2) != 0 || o.dirPath[2] != '\\') fail("directory's drive", input);

@@ -1,5 +1,5 @@
 // Parses its arguments as the lister does and prints what the path became:
-// dirPath|filePatterns|driveSpec|autoColumns. Status 1 when the parse fails.
+// dirPath|filePatterns|driveSpec|automatic layout (Y or N). Status 1 when the parse fails.
 #include <cstdio>
 
 #include "lister/options/options.h"
@@ -11,6 +11,6 @@ int main(int argc, char** argv) {
   console::flush();
   if (!ok) return 1;
   std::printf("%s|%s|%s|%c\n", gOptions.dirPath, gOptions.filePatterns, gOptions.driveSpec,
-              gOptions.autoColumns);
+              gOptions.layout == Layout::automatic ? 'Y' : 'N');
   return 0;
 }
