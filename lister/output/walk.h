@@ -7,13 +7,7 @@
 #include "lister/batch/batch.h"
 #include "lister/files/dir_listing.h"
 #include "lister/options/options.h"
-
-// What a whole walk found, for the totals after it (/S).
-struct GrandTotals {
-  uint32_t filesListed = 0;
-  uint32_t directoriesScanned = 1;
-  uint64_t bytes = 0;
-};
+#include "lister/output/grand_totals.h"
 
 void processDirs(const COptions& options, const char* path, GrandTotals& totals);
 void reportDirectory(const COptions& options, const CDirListing& listing, const char* path);
