@@ -55,7 +55,7 @@ add_library(qvel_dos_platform OBJECT platform/cp437.cpp platform/msdos/services.
 add_library(qvelcust_dos_platform OBJECT platform/text_screen.cpp platform/msdos/host_file.cpp)
 
 file(GLOB QVEL_LISTER_SOURCES CONFIGURE_DEPENDS
-  lister/options/*.cpp lister/files/*.cpp lister/select/*.cpp
+  lister/app/*.cpp lister/options/*.cpp lister/files/*.cpp lister/select/*.cpp
   lister/output/*.cpp lister/batch/*.cpp)
 add_executable(qvel_exe ${QVEL_LISTER_SOURCES} shared/display_settings.cpp
   $<TARGET_OBJECTS:qvel_dos_platform> $<TARGET_OBJECTS:qvel_dos_runtime>)

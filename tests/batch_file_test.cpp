@@ -12,8 +12,8 @@
 #include <string>
 #include <vector>
 
+#include "lister/app/product.h"
 #include "lister/batch/batch.h"
-#include "lister/options/product.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 #include "lister/output/walk.h"

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
+#include "lister/app/parse_options.h"
 #include "lister/options/options.h"
-#include "lister/options/parse_options.h"
 #include "lister/output/paging.h"
 #include "platform/console.h"
 #include "tests/support/capture_stdout.h"
@@ -154,8 +154,7 @@ const SwitchCase kSwitchCases[] = {
        o.layout = Layout::fourColumns;
        o.layoutDecided = true;
      },
-     nullptr, nullptr,
-     [](COptions& o) { o.layout = Layout::oneColumn; }},
+     nullptr, nullptr, [](COptions& o) { o.layout = Layout::oneColumn; }},
     {"/6",
      [](COptions& o) {
        o.layout = Layout::sixColumns;

@@ -6,9 +6,9 @@
 #include <string>
 #include <vector>
 
+#include "lister/app/parse_options.h"
+#include "lister/app/screens.h"
 #include "lister/options/options.h"
-#include "lister/options/parse_options.h"
-#include "lister/options/screens.h"
 #include "lister/output/paging.h"
 #include "lister/output/title.h"
 #include "platform/console.h"

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
+#include "lister/app/product.h"
+#include "lister/app/run_faults.h"
 #include "lister/files/search.h"
-#include "lister/options/product.h"
-#include "lister/options/run_faults.h"
 #include "lister/select/filter_summary.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"

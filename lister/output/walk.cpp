@@ -6,8 +6,8 @@
 #include <new>
 #include <string>
 
+#include "lister/app/run_faults.h"
 #include "lister/batch/batch.h"
-#include "lister/options/run_faults.h"
 #include "lister/output/channel.h"
 #include "lister/output/headings.h"
 #include "lister/output/layout.h"

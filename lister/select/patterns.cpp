@@ -5,7 +5,7 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lister/options/markup.h"
+#include "lister/output/markup.h"
 #include "lister/output/paging.h"
 #include "platform/ascii.h"
 

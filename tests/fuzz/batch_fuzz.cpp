@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "lister/app/parse_options.h"
 #include "lister/batch/batch.h"
 #include "lister/files/dir_listing.h"
 #include "lister/files/os_file.h"
 #include "lister/options/options.h"
-#include "lister/options/parse_options.h"
 #include "platform/cp437.h"
 #include "platform/dos/short_names.h"
 #include "platform/dos_services.h"

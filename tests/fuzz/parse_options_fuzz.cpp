@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "lister/app/parse_options.h"
 #include "lister/options/options.h"
-#include "lister/options/parse_options.h"
 #include "lister/output/channel.h"
 #include "lister/output/stop.h"
 #include "tests/fuzz/support/fuzz_support.h"

@@ -2,8 +2,8 @@
 // dirPath|filePatterns|driveSpec|automatic layout (Y or N). Status 1 when the parse fails.
 #include <cstdio>
 
+#include "lister/app/parse_options.h"
 #include "lister/options/options.h"
-#include "lister/options/parse_options.h"
 #include "platform/console.h"
 
 int main(int argc, char** argv) {

@@ -8,8 +8,8 @@
 #include <cstring>
 #include <new>
 
+#include "lister/app/program.h"
 #include "lister/options/options.h"
-#include "lister/options/program.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <new>
 
+#include "lister/app/parse_options.h"
+#include "lister/app/program.h"
+#include "lister/app/run_faults.h"
+#include "lister/app/screens.h"
 #include "lister/files/date_time.h"
 #include "lister/options/options.h"
-#include "lister/options/parse_options.h"
-#include "lister/options/program.h"
-#include "lister/options/run_faults.h"
-#include "lister/options/screens.h"
 #include "lister/output/channel.h"
 #include "lister/output/headings.h"
 #include "lister/output/paging.h"

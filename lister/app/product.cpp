@@ -1,5 +1,5 @@
 // The product's name and version.
-#include "lister/options/product.h"
+#include "lister/app/product.h"
 
 const char* productName() { return "Quivel Pro"; }
 

@@ -1,15 +1,15 @@
 // The help, product-information and packaged-files screens: mark-up lines
 // below the title banner, ended through endLine so that they page like a
 // listing; and the one-line answer of --version.
-#include "lister/options/screens.h"
+#include "lister/app/screens.h"
 
 #include <cstddef>
 #include <cstdio>
 #include <string>
 
-#include "lister/options/markup.h"
-#include "lister/options/product.h"
+#include "lister/app/product.h"
 #include "lister/output/channel.h"
+#include "lister/output/markup.h"
 #include "lister/output/paging.h"
 #include "lister/output/title.h"
 #include "shared/display_settings.h"

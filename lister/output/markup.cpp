@@ -1,10 +1,10 @@
 // The printer of "~" mark-up: a "~" and the character after it are a code
 // (colour, product name, version, a literal "~"), never printed themselves.
-#include "lister/options/markup.h"
+#include "lister/output/markup.h"
 
 #include <cstring>
 
-#include "lister/options/product.h"
+#include "lister/app/product.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 

@@ -1,7 +1,7 @@
 // The command line and the QVELCMD presets into the option record: one parser
 // for both sources, the path argument turned into directory, patterns and
 // drive, and every argument error in its three-line report.
-#include "lister/options/parse_options.h"
+#include "lister/app/parse_options.h"
 
 #include <cstdio>
 #include <cstring>

@@ -3,10 +3,10 @@
 #include <cstdlib>
 #include <new>
 
+#include "lister/app/program.h"
+#include "lister/app/run_faults.h"
 #include "lister/batch/batch.h"
 #include "lister/options/options.h"
-#include "lister/options/program.h"
-#include "lister/options/run_faults.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 #include "lister/output/stop.h"
