@@ -12,11 +12,11 @@
 #include <string>
 #include <vector>
 
-#include "lister/app/product.h"
+#include "lister/app/batch_sink.h"
 #include "lister/batch/batch.h"
+#include "lister/options/product.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
-#include "lister/output/walk.h"
 #include "platform/console.h"
 #include "platform/dos_services.h"
 #include "platform/dos_view.h"
@@ -254,10 +254,10 @@ std::string printedBy(const std::function<void()>& calls) {
   COptions plain;
   setDefaultOptions(plain);
   plain.redirectable = 'Y';
-  resetChannelForTests();
+  startChannel();
   selectOutput(plain);
   const std::string text = testing_support::captureStdout(calls);
-  resetChannelForTests();
+  startChannel();
   return text;
 }
 
@@ -275,13 +275,15 @@ TEST_F(BatchFileTest, FailedOpenIsReportedOnceAndNeverRetried) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
-    BatchFileState fresh;
+    ::Run run;
+    run.options = defaultOptions();
+    CBatchSink sink(run);
+    BatchFileState& fresh = run.batch;
     setBatchName(c.name);
     std::string dosName;
     ASSERT_TRUE(environment::get("QVELBATCH", dosName));
-    COptions options = defaultOptions();
     Listing docs({new FakeEntry("A.TXT")});
-    EXPECT_EQ(printedBy([&] { writeBatchListing(fresh, options, docs.listing, "C:\\DOCS\\"); }),
+    EXPECT_EQ(printedBy([&] { sink.take(docs.listing, "C:\\DOCS\\"); }),
               "\n*** File Error ***\nUnable to open \"" + dosName +
                   "\" for output.\nVerify QVELBATCH environment variable refers to valid file name.\n\n");
     EXPECT_EQ(fresh.batchState, 'N');
@@ -291,7 +293,7 @@ TEST_F(BatchFileTest, FailedOpenIsReportedOnceAndNeverRetried) {
     // says nothing more.
     setBatchName(tree.path("LATER.BAT"));
     EXPECT_EQ(printedBy([&] {
-                writeBatchListing(fresh, options, docs.listing, "C:\\DOCS\\SUB\\");
+                sink.take(docs.listing, "C:\\DOCS\\SUB\\");
                 finishBatchFile(fresh);
               }),
               "");
@@ -308,10 +310,11 @@ TEST_F(BatchFileTest, FailedOpenOfTheDefaultNameHasNoHint) {
   ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
   ASSERT_EQ(chdir(tree.root().c_str()), 0);
   dos::view::reload();  // the current directory is read when the view loads
-  COptions options = defaultOptions();
+  ::Run run;
+  run.options = defaultOptions();
+  CBatchSink sink(run);
   Listing docs({new FakeEntry("A.TXT")});
-  const std::string printed =
-      printedBy([&] { writeBatchListing(state, options, docs.listing, "C:\\DOCS\\"); });
+  const std::string printed = printedBy([&] { sink.take(docs.listing, "C:\\DOCS\\"); });
   ASSERT_EQ(chdir(previous), 0);
   dos::view::reload();
   EXPECT_EQ(printed, "\n*** File Error ***\nUnable to open \"QVELTEMP.BAT\" for output.\n\n");

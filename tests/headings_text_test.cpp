@@ -41,7 +41,7 @@ class HeadingsText : public ::testing::Test {
     options.pauseOff = 'Y';
     selectOutput(options);
   }
-  void TearDown() override { resetChannelForTests(); }
+  void TearDown() override { startChannel(); }
   COptions options;
 };
 

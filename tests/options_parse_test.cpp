@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "lister/app/parse_options.h"
+#include "lister/app/arguments.h"
 #include "lister/options/options.h"
 #include "lister/output/paging.h"
 #include "platform/console.h"
@@ -22,6 +22,16 @@ using Change = void (*)(COptions&);
 
 std::string report(const std::string& offending, const std::string& message) {
   return "\n\"" + offending + "\" is invalid.\n" + message + "\nUse the /H option for help.\n";
+}
+
+// One argument parsed as the run takes it: a refusal is printed in the mode
+// of the record as it stood before the argument.
+bool parseArgument(COptions& options, const char* token) {
+  ArgumentRefusal refusal;
+  const COptions before = options;
+  if (::parseArgument(options, refusal, token)) return true;
+  printArgumentReport({ArgumentReport::Kind::refused, refusal, before});
+  return false;
 }
 
 // What the action prints.
@@ -423,11 +433,7 @@ TEST(IsValidDate, MonthsDaysAndDigits) {
 // A whole parse: presets from QVELCMD, then the arguments, then the finishing rules.
 class ParseOptions : public testing::Test {
  protected:
-  void SetUp() override { resetPathGiven(); }
-  void TearDown() override {
-    unsetenv("QVELCMD");
-    resetPathGiven();
-  }
+  void TearDown() override { unsetenv("QVELCMD"); }
 
   bool parse(const char* presets, std::vector<std::string> arguments, std::string& out) {
     if (presets)
@@ -439,7 +445,7 @@ class ParseOptions : public testing::Test {
     for (std::string& a : arguments) argv.push_back(a.data());
     argv.push_back(nullptr);
     bool ok = false;
-    out = captured([&] { ok = parseOptions(options, static_cast<int>(arguments.size()), argv.data()); });
+    out = captured([&] { ok = parseAndResolve(options, static_cast<int>(arguments.size()), argv.data()); });
     return ok;
   }
 
@@ -504,7 +510,6 @@ TEST_F(ParseOptions, OnePathOnlyCountingAPathInTheVariable) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.presets);
-    resetPathGiven();
     std::string out;
     EXPECT_EQ(parse(c.presets, c.arguments, out), c.accepted);
     EXPECT_EQ(out, c.out);
@@ -517,7 +522,6 @@ TEST_F(ParseOptions, FinishingRulesUpperCasePatternsUnlessCaseSensitive) {
   EXPECT_STREQ(options.excludePatterns, "*.BAK,OLD*");
   EXPECT_STREQ(options.filePatterns, "*.CPP,*.H");
 
-  resetPathGiven();
   ASSERT_TRUE(parse("/R", {"/!*.bak,Old*", "/WC", "*.cpp,*.H"}, out));
   EXPECT_STREQ(options.excludePatterns, "*.bak,Old*");
   EXPECT_STREQ(options.filePatterns, "*.cpp,*.H");

@@ -40,7 +40,8 @@ COptions plainRecord(const char* columnSwitch = nullptr) {
   setDefaultOptions(options);
   options.redirectable = 'Y';
   selectOutput(options);
-  if (columnSwitch) parseArgument(options, columnSwitch);
+  ArgumentRefusal refusal;
+  if (columnSwitch) parseArgument(options, refusal, columnSwitch);
   return options;
 }
 

@@ -21,12 +21,12 @@ class OutputChannel : public ::testing::Test {
  protected:
   void SetUp() override {
     setDefaultOptions(options);
-    resetChannelForTests();
+    startChannel();
     savedBlock = displaySettingsImage.block;
   }
   void TearDown() override {
     displaySettingsImage.block = savedBlock;
-    resetChannelForTests();
+    startChannel();
   }
   // The modes each case selects.
   COptions options;
@@ -60,7 +60,7 @@ TEST_F(OutputChannel, AnsiSequencesFromTheInitialState) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    resetChannelForTests();
+    startChannel();
     options.ansiColors = 'Y';
     selectOutputMode(options);
     EXPECT_EQ(captureStdout([&] {

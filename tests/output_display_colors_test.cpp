@@ -72,7 +72,7 @@ TEST(ExtensionColor, FirstUsableMatchingRow) {
     EXPECT_EQ(lookupExtensionColor(*c.block, options, c.extension), c.expected);
     EXPECT_EQ(currentForeground(), c.expected);
   }
-  resetChannelForTests();
+  startChannel();
 }
 
 TEST(ExtensionColor, TheLiveBlockIsReadInPlace) {
@@ -82,7 +82,7 @@ TEST(ExtensionColor, TheLiveBlockIsReadInPlace) {
   EXPECT_EQ(lookupExtensionColor(displaySettings(), options, "EXE"), 3);
   displaySettingsImage.block.extensions[0].color = saved;
   EXPECT_EQ(lookupExtensionColor(displaySettings(), options, "EXE"), 10);
-  resetChannelForTests();
+  startChannel();
 }
 
 }  // namespace

@@ -194,10 +194,10 @@ std::string printedBy(const std::function<void()>& calls) {
   COptions plain;
   setDefaultOptions(plain);
   plain.redirectable = 'Y';
-  resetChannelForTests();
+  startChannel();
   selectOutput(plain);
   const std::string text = testing_support::captureStdout(calls);
-  resetChannelForTests();
+  startChannel();
   return text;
 }
 

@@ -1,6 +1,7 @@
 // The command line and the QVELCMD presets into the option record: one parser
-// for both sources, the path argument turned into directory, patterns and
-// drive, and every argument error in its three-line report.
+// for both sources, which prints nothing and reads no disk. Its refusals come
+// back as reports for the run to print; the path comes back as typed, for
+// the step that resolves it.
 #include "lister/app/parse_options.h"
 
 #include <cstdio>
@@ -8,22 +9,18 @@
 #include <string>
 #include <string_view>
 
-#include "lister/files/os_file.h"
-#include "lister/files/search.h"
-#include "lister/output/channel.h"
-#include "lister/output/paging.h"
 #include "lister/select/sort.h"
 #include "platform/ascii.h"
-#include "platform/dos_services.h"
 #include "platform/environment.h"
-#include "shared/display_settings.h"
+
+// The parsers of the switches that take a text.
+bool parseAttributeFilter(COptions& options, ArgumentRefusal& refusal, const char* text);
+bool parseDateFilter(COptions& options, ArgumentRefusal& refusal, const char* text);
+bool parseSizeFilter(COptions& options, ArgumentRefusal& refusal, const char* text);
+bool parseSortOrder(COptions& options, ArgumentRefusal& refusal, const char* text);
+bool parseBatchTemplate(COptions& options, ArgumentRefusal& refusal, const char* text);
 
 namespace {
-
-// DOS's own limit for a full path: the buffer of the path-forming service.
-constexpr size_t kPathBufferSize = 256;
-
-bool pathGiven = false;
 
 const char kColumnMessage[] = "Only 0, 1, 2, 3, 4, and 6 column displays are supported.";
 const char kDirSizeMessage[] = "Directory size option does not take extra parameters.";
@@ -33,7 +30,12 @@ const char kOnePathMessage[] = "Only one directory path may be passed in at a ti
 const char kSizeTooBigMessage[] = "Size too big.  Maximum size is 4,294,967,295.";
 const char kNonNumericMessage[] = "Number portion of size filter contains non-numeric input.";
 const char kExcludeTooLongMessage[] = "Exclusion list too long.  Limit is 256 characters.";
-const char kPathTooLongMessage[] = "Path too long.  Limit is 255 characters, also in 8.3 form.";
+
+bool refuse(ArgumentRefusal& refusal, const char* message, const char* offending) {
+  refusal.message = message;
+  refusal.offending = offending;
+  return false;
+}
 
 bool isDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -64,7 +66,7 @@ void setColumns(COptions& options, char digit) {
   options.layoutDecided = true;
 }
 
-bool parseWin32Switch(COptions& options, const std::string& token) {
+bool parseWin32Switch(COptions& options, ArgumentRefusal& refusal, const std::string& token) {
   const char* rest = token.c_str() + 3;
   switch (token[2]) {
     case 'A':
@@ -88,12 +90,11 @@ bool parseWin32Switch(COptions& options, const std::string& token) {
     case 'V':
       return true;  // accepted for compatibility; changes nothing
     default:
-      reportBadArgument(kWin32Message, token.c_str());
-      return false;
+      return refuse(refusal, kWin32Message, token.c_str());
   }
 }
 
-bool parseDirectorySwitch(COptions& options, const std::string& token) {
+bool parseDirectorySwitch(COptions& options, ArgumentRefusal& refusal, const std::string& token) {
   const char* text = token.c_str() + 2;
   if (*text == '\0') {
     options.dirSizes = 'Y';
@@ -103,12 +104,12 @@ bool parseDirectorySwitch(COptions& options, const std::string& token) {
     options.dirSizes = 'N';
     return true;
   }
-  if (isDigit(*text) || *text == 'E' || *text == 'G' || *text == 'L') return parseDateFilter(options, text);
-  reportBadArgument(kDirSizeMessage, token.c_str());
-  return false;
+  if (isDigit(*text) || *text == 'E' || *text == 'G' || *text == 'L')
+    return parseDateFilter(options, refusal, text);
+  return refuse(refusal, kDirSizeMessage, token.c_str());
 }
 
-bool parseSubdirectorySwitch(COptions& options, const std::string& token) {
+bool parseSubdirectorySwitch(COptions& options, ArgumentRefusal& refusal, const std::string& token) {
   const char* text = token.c_str() + 2;
   switch (*text) {
     case 'A':
@@ -122,7 +123,7 @@ bool parseSubdirectorySwitch(COptions& options, const std::string& token) {
     case 'E':
     case 'G':
     case 'L':
-      return parseSizeFilter(options, text);
+      return parseSizeFilter(options, refusal, text);
     default:
       options.subdirectories = 'Y';
       options.showEmptyDirs = 'N';
@@ -130,7 +131,7 @@ bool parseSubdirectorySwitch(COptions& options, const std::string& token) {
   }
 }
 
-bool parseSwitch(COptions& options, std::string token) {
+bool parseSwitch(COptions& options, ArgumentRefusal& refusal, std::string token) {
   if (token[1] != '!') ascii::upperInPlace(token);
   const char* text = token.c_str() + 2;
   const char suffix = token.size() > 2 ? token[2] : '\0';
@@ -138,8 +139,7 @@ bool parseSwitch(COptions& options, std::string token) {
     case '!':
       // The field holds 256 characters; a longer list is refused rather than cut.
       if (std::strlen(text) >= sizeof options.excludePatterns) {
-        reportBadArgument(kExcludeTooLongMessage, text);
-        return false;
+        return refuse(refusal, kExcludeTooLongMessage, text);
       }
       copyText(options.excludePatterns, sizeof options.excludePatterns, text);
       return true;
@@ -155,27 +155,26 @@ bool parseSwitch(COptions& options, std::string token) {
     case '7':
     case '8':
     case '9':
-      reportBadArgument(kColumnMessage, token.c_str());
-      return false;
+      return refuse(refusal, kColumnMessage, token.c_str());
     case '?':
     case 'H':
       options.showHelp = onOff(suffix);
       return true;
     case 'A':
-      return parseAttributeFilter(options, text);
+      return parseAttributeFilter(options, refusal, text);
     case 'B':
       if (suffix == 'O') {
         options.makeBatch = 'N';
         return true;
       }
-      if (!parseBatchTemplate(options, text)) return false;
+      if (!parseBatchTemplate(options, refusal, text)) return false;
       options.makeBatch = 'Y';
       return true;
     case 'C':
       options.clearScreen = onOff(suffix);
       return true;
     case 'D':
-      return parseDirectorySwitch(options, token);
+      return parseDirectorySwitch(options, refusal, token);
     case 'E':
       options.readOnlyInverse = suffix == 'O' ? 'Y' : 'N';
       return true;
@@ -201,7 +200,7 @@ bool parseSwitch(COptions& options, std::string token) {
       options.ansiColors = onOff(suffix);
       return true;
     case 'O':
-      return parseSortOrder(options, text);
+      return parseSortOrder(options, refusal, text);
     case 'P':
       options.pauseOff = onOff(suffix);
       return true;
@@ -209,12 +208,12 @@ bool parseSwitch(COptions& options, std::string token) {
       options.redirectable = onOff(suffix);
       return true;
     case 'S':
-      return parseSubdirectorySwitch(options, token);
+      return parseSubdirectorySwitch(options, refusal, token);
     case 'T':
       options.noTimestamp = onOff(suffix);
       return true;
     case 'W':
-      return parseWin32Switch(options, token);
+      return parseWin32Switch(options, refusal, token);
     case 'X':
       options.extendedColors = onOff(suffix);
       return true;
@@ -222,61 +221,11 @@ bool parseSwitch(COptions& options, std::string token) {
       options.pauseAtEnd = onOff(suffix);
       return true;
     default:
-      reportBadArgument(kUnrecognizedMessage, token.c_str());
-      return false;
+      return refuse(refusal, kUnrecognizedMessage, token.c_str());
   }
-}
-
-// The entry that the directory test found must not leave a long-name search
-// open. findFirstEntry chose its service from /WD and the listed drive, so
-// the same two facts tell which kind of entry came back.
-void endDirectoryTest(const COptions& options, COSFile* entry) {
-  if (!isOn(options.forceDosCalls) && longNameSupport(options.driveSpec))
-    static_cast<CVfatFile*>(entry)->closeSearch();
-  delete entry;
-}
-
-bool namesDirectory(const COptions& options, const char* absolutePath, const char* typed) {
-  if (std::strpbrk(absolutePath, "*?")) return false;
-  const size_t length = std::strlen(absolutePath);
-  if (length > 0 && absolutePath[length - 1] == '\\') return true;
-  const size_t typedLength = std::strlen(typed);
-  if (typedLength > 0 && (typed[typedLength - 1] == '\\' || typed[typedLength - 1] == '/')) return true;
-  // Where the listing's searches are long-name ones, the path is resolved as
-  // the walk resolves it, an exact host name first; a search would take the
-  // first entry in byte order that matches it ignoring case, and would read
-  // the whole parent directory to find it.
-  if (!isOn(options.forceDosCalls) && longNameSupport(options.driveSpec)) {
-    uint8_t attributes = 0;
-    return dos::getFileAttributes(absolutePath, attributes) && (attributes & dos::kAttrDirectory) != 0;
-  }
-  COSFile* entry = findFirstEntry(options, absolutePath);
-  if (!entry) return false;
-  const bool directory = entry->isDirectory() != 0;
-  endDirectoryTest(options, entry);
-  return directory;
 }
 
 }  // namespace
-
-void resetPathGiven() { pathGiven = false; }
-
-void reportBadArgument(const char* message, const char* offending) {
-  const DisplaySettingsBlock& settings = displaySettings();
-  endLine();
-  setColor(settings.directoryColor, false);
-  // Printed in pieces so that an offending text of any length is shown whole.
-  printText("\"");
-  printText(offending);
-  printText("\" is invalid.");
-  endLine();
-  setColor(settings.directoryColor, false);
-  printText(message);
-  endLine();
-  setColor(settings.textColor, false);
-  printText("Use the /H option for help.");
-  endLine();
-}
 
 bool isValidDate(const char* text) {
   // Checked one character at a time, so a short text stops at its NUL.
@@ -287,11 +236,10 @@ bool isValidDate(const char* text) {
   return month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
-bool parseAttributeFilter(COptions& options, const char* text) {
+bool parseAttributeFilter(COptions& options, ArgumentRefusal& refusal, const char* text) {
   const size_t length = std::strlen(text);
   if (length >= sizeof options.attrFilter) {
-    reportBadArgument("Too many attribute filters.", text);
-    return false;
+    return refuse(refusal, "Too many attribute filters.", text);
   }
   if (length == 0) return true;  // keeps a preset filter
   options.attrFilter[0] = '\0';
@@ -299,12 +247,10 @@ bool parseAttributeFilter(COptions& options, const char* text) {
     const char c = text[i];
     if (c == '-') {
       if (i > 0 && text[i - 1] == '-') {
-        reportBadArgument("Improper use of exclusion flag (-).", text);
-        return false;
+        return refuse(refusal, "Improper use of exclusion flag (-).", text);
       }
     } else if (!std::strchr("ADHRS", c)) {
-      reportBadArgument("Attribute filters should consist only of D,H,S,R,A, and -.", text);
-      return false;
+      return refuse(refusal, "Attribute filters should consist only of D,H,S,R,A, and -.", text);
     }
     options.attrFilter[i] = c;
     options.attrFilter[i + 1] = '\0';
@@ -312,53 +258,45 @@ bool parseAttributeFilter(COptions& options, const char* text) {
   return true;
 }
 
-bool parseDateFilter(COptions& options, const char* text) {
+bool parseDateFilter(COptions& options, ArgumentRefusal& refusal, const char* text) {
   const size_t length = std::strlen(text);
   if (length != 8 && length != 13) {
-    reportBadArgument("Date filter format is XXMMDDYY (XX=GT,GE,LT,LE,EQ) or MMDDYY,MMDDYY for ranges.",
-                      text);
-    return false;
+    return refuse(refusal, "Date filter format is XXMMDDYY (XX=GT,GE,LT,LE,EQ) or MMDDYY,MMDDYY for ranges.",
+                  text);
   }
   if (isDigit(text[0])) {
     if (text[6] != ',') {
-      reportBadArgument("Date filter range should be in form: MMDDYY,MMDDYY.", text);
-      return false;
+      return refuse(refusal, "Date filter range should be in form: MMDDYY,MMDDYY.", text);
     }
     if (!isValidDate(text)) {
-      reportBadArgument("First date in MMDDYY,MMDDYY range is invalid.", text);
-      return false;
+      return refuse(refusal, "First date in MMDDYY,MMDDYY range is invalid.", text);
     }
     if (!isValidDate(text + 7)) {
-      reportBadArgument("Second date in MMDDYY,MMDDYY range is invalid.", text);
-      return false;
+      return refuse(refusal, "Second date in MMDDYY,MMDDYY range is invalid.", text);
     }
   } else {
     if (!isFilterOperator(text)) {
-      reportBadArgument("Date filter operator invalid.  Use GT,GE,LT,LE,EQ, or range MMDDYY,MMDDYY.", text);
-      return false;
+      return refuse(refusal, "Date filter operator invalid.  Use GT,GE,LT,LE,EQ, or range MMDDYY,MMDDYY.",
+                    text);
     }
     if (!isValidDate(text + 2)) {
-      reportBadArgument("Date must be MMDDYY format.", text);
-      return false;
+      return refuse(refusal, "Date must be MMDDYY format.", text);
     }
   }
   copyText(options.dateFilter, sizeof options.dateFilter, text);
   return true;
 }
 
-bool parseSizeFilter(COptions& options, const char* text) {
+bool parseSizeFilter(COptions& options, ArgumentRefusal& refusal, const char* text) {
   const size_t length = std::strlen(text);
   if (length > 12) {
-    reportBadArgument("Size too large.  Maximum size is 4,294,967,295.", text);
-    return false;
+    return refuse(refusal, "Size too large.  Maximum size is 4,294,967,295.", text);
   }
   if (length < 3) {
-    reportBadArgument("Filter should be in the form of op#####[K,M].", text);
-    return false;
+    return refuse(refusal, "Filter should be in the form of op#####[K,M].", text);
   }
   if (!isFilterOperator(text)) {
-    reportBadArgument("Size filter format is op####[K,M] where op is GT,GE,LT,LE, or EQ.", text);
-    return false;
+    return refuse(refusal, "Size filter format is op####[K,M] where op is GT,GE,LT,LE, or EQ.", text);
   }
   const char last = text[length - 1];
   size_t digits = length - 2;
@@ -367,35 +305,30 @@ bool parseSizeFilter(COptions& options, const char* text) {
     digits = length - 3;
     limit = last == 'K' ? 4294967u : 4294u;  // times 1,000 or 1,000,000 stays within 32 bits
     if (digits == 0) {
-      reportBadArgument("No numeric size information specified.", text);
-      return false;
+      return refuse(refusal, "No numeric size information specified.", text);
     }
   } else if (!isDigit(last)) {
-    reportBadArgument("Size filter may end only with a digit, K, or M.", text);
-    return false;
+    return refuse(refusal, "Size filter may end only with a digit, K, or M.", text);
   }
   const std::string number(text + 2, digits);
   if (!allDigits(number.c_str(), digits)) {
-    reportBadArgument(kNonNumericMessage, number.c_str());
-    return false;
+    return refuse(refusal, kNonNumericMessage, number.c_str());
   }
   // At most ten digits fit the field; compare those as text so that the
   // conversion below cannot overflow.
   if (digits == 10 && number.compare("4294967295") > 0) {
-    reportBadArgument(kSizeTooBigMessage, text);
-    return false;
+    return refuse(refusal, kSizeTooBigMessage, text);
   }
   uint64_t value = 0;
   for (char c : number) value = value * 10 + static_cast<uint64_t>(c - '0');
   if (value > limit) {
-    reportBadArgument(kSizeTooBigMessage, text);
-    return false;
+    return refuse(refusal, kSizeTooBigMessage, text);
   }
   copyText(options.sizeFilter, sizeof options.sizeFilter, text);
   return true;
 }
 
-bool parseSortOrder(COptions& options, const char* text) {
+bool parseSortOrder(COptions& options, ArgumentRefusal& refusal, const char* text) {
   char letter = text[0];
   options.sortReversed = false;
   if (letter == '-') {
@@ -403,59 +336,20 @@ bool parseSortOrder(COptions& options, const char* text) {
     letter = text[1];
   }
   if (!sortOrderForLetter(letter, options.sortOrder)) {
-    reportBadArgument("Invalid sort order option.  Use /O followed by N,S,D,G, or E.", text);
-    return false;
+    return refuse(refusal, "Invalid sort order option.  Use /O followed by N,S,D,G, or E.", text);
   }
   return true;
 }
 
-bool parseBatchTemplate(COptions& options, const char* text) {
+bool parseBatchTemplate(COptions& options, ArgumentRefusal& refusal, const char* text) {
   if (std::strlen(text) >= sizeof options.batchTemplate) {
-    reportBadArgument("Batch file template information too long.  Limit is 40 characters.", text);
-    return false;
+    return refuse(refusal, "Batch file template information too long.  Limit is 40 characters.", text);
   }
   copyText(options.batchTemplate, sizeof options.batchTemplate, text);
   return true;
 }
 
-bool setListPath(COptions& options, const char* path) {
-  // DOS forms the full path in a buffer of its own size; a path that does not
-  // fit even in its 8.3 form is refused, never cut.
-  char absolute[kPathBufferSize];
-  if (!dos::fullPath(*path ? path : ".", absolute, sizeof absolute) || std::strlen(absolute) < 2) {
-    reportBadArgument(kPathTooLongMessage, *path ? path : ".");
-    return false;
-  }
-  copyText(options.driveSpec, sizeof options.driveSpec, std::string(absolute, 2).c_str());
-  ascii::upperInPlace(options.driveSpec);
-
-  if (namesDirectory(options, absolute, path)) {
-    copyText(options.filePatterns, sizeof options.filePatterns, "*.*");
-    const size_t length = std::strlen(absolute);
-    std::snprintf(options.dirPath, sizeof options.dirPath, absolute[length - 1] == '\\' ? "%s" : "%s\\",
-                  absolute);
-  } else {
-    // The file name and extension stay together, which keeps a comma-separated
-    // pattern list such as *.CPP,*.H whole.
-    const char* lastSeparator = std::strrchr(absolute, '\\');
-    const char* name = lastSeparator ? lastSeparator + 1 : absolute + 2;
-    copyText(options.filePatterns, sizeof options.filePatterns, name);
-    copyText(options.dirPath, sizeof options.dirPath,
-             std::string(absolute, static_cast<size_t>(name - absolute)).c_str());
-  }
-  // The walk takes the path as typed, so that an exact host name is found
-  // first (Proj beside PROJ); the heading shows it in upper case.
-  copyText(options.walkPath, sizeof options.walkPath, options.dirPath);
-  ascii::upperInPlace(options.dirPath);
-
-  if (!options.layoutDecided) {
-    if (longNameSupport(options.driveSpec)) options.layout = Layout::automatic;
-    options.layoutDecided = true;
-  }
-  return true;
-}
-
-bool parseArgument(COptions& options, const char* token) {
+bool parseArgument(COptions& options, ArgumentRefusal& refusal, const char* token) {
   // The GNU-style entry points count only as whole arguments, in lower case
   // as typed: every other text keeps its DOS meaning (--HELP is a path).
   // Each sets its request where it stands, as /H does, so that what comes
@@ -468,23 +362,41 @@ bool parseArgument(COptions& options, const char* token) {
     options.showVersion = 'Y';
     return true;
   }
-  if (token[0] != '/') {
-    if (pathGiven) {
-      reportBadArgument(kOnePathMessage, token);
-      return false;
-    }
-    // A path that is refused is not taken, so that a later one may still be.
-    if (!setListPath(options, token)) return false;
-    pathGiven = true;
-    return true;
-  }
-  return parseSwitch(options, token);
+  return parseSwitch(options, refusal, token);
 }
 
-bool parseOptions(COptions& options, int argc, char** argv) {
+namespace {
+
+// One argument of either source: a path is kept as typed, for the step
+// that resolves it, with the reports and the output mode that stood before
+// it, since a path that cannot be resolved is reported where it stood.
+bool takeArgument(ParsedCommandLine& parsed, const COptions& mode, const char* token) {
+  ArgumentRefusal refusal;
+  if (token[0] != '/' && std::strcmp(token, "--help") != 0 && std::strcmp(token, "--version") != 0) {
+    if (parsed.pathGiven) {
+      refuse(refusal, kOnePathMessage, token);
+      parsed.reports.push_back({ArgumentReport::Kind::refused, refusal, mode});
+      return false;
+    }
+    parsed.pathGiven = true;
+    parsed.path = token;
+    parsed.reportsBeforePath = parsed.reports.size();
+    parsed.pathMode = mode;
+    return true;
+  }
+  if (parseArgument(parsed.options, refusal, token)) return true;
+  parsed.reports.push_back({ArgumentReport::Kind::refused, refusal, mode});
+  return false;
+}
+
+}  // namespace
+
+ParsedCommandLine parseCommandLine(int argc, char** argv) {
+  ParsedCommandLine parsed;
+  COptions& options = parsed.options;
   setDefaultOptions(options);
   // Each report goes out in the mode of the arguments before it.
-  selectOutput(options);
+  COptions mode = options;
 
   // Presets are split at blanks only: a double quote is an ordinary character.
   std::string presets;
@@ -492,32 +404,24 @@ bool parseOptions(COptions& options, int argc, char** argv) {
     size_t position = 0;
     std::string_view token;
     while (ascii::nextToken(presets, " ", position, token)) {
-      if (parseArgument(options, std::string(token).c_str())) {
-        selectOutput(options);
+      if (takeArgument(parsed, mode, std::string(token).c_str())) {
+        mode = options;
         continue;
       }
-      setColor(11, false);
-      endLine();
-      printText("*** Environment variable QVELCMD has INVALID default options.  ***");
-      endLine();
-      printText("*** QVELCMD var takes same params as QVEL.EXE use /H for help. ***");
-      endLine();
-      printText("*** WARNING: Some or all default options ignored.              ***");
-      endLine();
-      endLine();
+      parsed.reports.push_back({ArgumentReport::Kind::presetsIgnored, {}, mode});
       break;
     }
   }
 
   for (int i = 1; i < argc; ++i) {
-    if (!parseArgument(options, environment::argument(argv[i]).c_str())) return false;
-    selectOutput(options);
+    if (!takeArgument(parsed, mode, environment::argument(argv[i]).c_str())) {
+      parsed.accepted = false;
+      return parsed;
+    }
+    mode = options;
   }
 
-  if (!isOn(options.caseSensitive)) {
-    ascii::upperInPlace(options.excludePatterns);
-    ascii::upperInPlace(options.filePatterns);
-  }
-  if (options.driveSpec[0] == '\0' && !setListPath(options, "")) return false;
-  return true;
+  if (!isOn(options.caseSensitive)) ascii::upperInPlace(options.excludePatterns);
+  parsed.accepted = true;
+  return parsed;
 }

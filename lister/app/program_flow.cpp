@@ -4,9 +4,7 @@
 #include <new>
 
 #include "lister/app/program.h"
-#include "lister/app/run_faults.h"
-#include "lister/batch/batch.h"
-#include "lister/options/options.h"
+#include "lister/options/run_faults.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 #include "lister/output/stop.h"
@@ -14,44 +12,52 @@
 #include "shared/display_settings.h"
 
 namespace {
-int exitStatus = 0;
-bool restoreScreen = true;
-int savedForeground = 7;
-int savedBackground = 0;
+
+// The run that the handlers below end: they are called without one (Q at
+// the prompt, from the output; an allocation failure, from the C++ runtime).
+Run* activeRun = nullptr;
 
 [[noreturn]] void leaveRun(RunEnd how) {
-  if (how == RunEnd::failure) setFailedExitStatus();
-  exitProgram();
-}
-}  // namespace
-
-void installExitHook() { installStopHandler(leaveRun); }
-
-void saveStartupScreen() {
-  setPageLength(console::rows());
-  savedForeground = currentForeground();
-  savedBackground = currentBackground();
+  if (how == RunEnd::failure) activeRun->exitStatus = 1;
+  exitProgram(*activeRun);
 }
 
-void setFailedExitStatus() { exitStatus = 1; }
-
-void leaveScreenAsItWas() { restoreScreen = false; }
-
-void outOfMemHandler() {
+[[noreturn]] void outOfMemHandler() {
   // Printing below must not come back here should an allocation fail again.
   std::set_new_handler(nullptr);
-  setFailedExitStatus();
-  setColor(12, false);
-  endLine();
-  printText("*** OUT OF MEMORY *** Unable to allocate object.");
-  endLine();
-  printText("                      Trapped by outOfMemHandler.");
-  endLine();
-  exitProgram();
+  activeRun->exitStatus = 1;
+  static const char kFirst[] = "*** OUT OF MEMORY *** Unable to allocate object.";
+  static const char kSecond[] = "                      Trapped by outOfMemHandler.";
+  // On standard error, never into a redirected listing; the screen shows it too.
+  console::writeStandardError(kFirst);
+  console::writeStandardError("\n");
+  console::writeStandardError(kSecond);
+  console::writeStandardError("\n");
+  if (outputMode() == OutputMode::screen) {
+    setColor(12, false);
+    endLine();
+    printText(kFirst);
+    endLine();
+    printText(kSecond);
+    endLine();
+  }
+  exitProgram(*activeRun);
 }
 
-void endOfRunPause() {
-  if (!isOn(gOptions.pauseAtEnd)) return;
+}  // namespace
+
+void startRun(Run& run) {
+  activeRun = &run;
+  std::set_new_handler(outOfMemHandler);
+  installStopHandler(leaveRun);
+  startChannel();
+  setPageLength(console::rows());
+  run.savedForeground = currentForeground();
+  run.savedBackground = currentBackground();
+}
+
+void endOfRunPause(const Run& run) {
+  if (!isOn(run.options.pauseAtEnd)) return;
   setColor(displaySettings().textColor, false);
   endLine();
   static const char kPause[] = "[Tap any key to quit.]";
@@ -59,18 +65,21 @@ void endOfRunPause() {
   waitForKey(kPause);
 }
 
-void exitProgram() {
-  if (restoreScreen) {
-    setColor(savedForeground, false);
-    setColor(savedBackground, true);
+void exitProgram(Run& run) {
+  if (run.restoreScreen) {
+    setColor(run.savedForeground, false);
+    setColor(run.savedBackground, true);
     printText(" ");
   }
   console::flush();
   // Reported as the host's own tools report a write error.
   if (console::standardOutputError() != 0) reportRunFault("write error", console::standardOutputError());
+  // A batch file asked for and not made fails the run, though its report
+  // stands in the listing: a script must be able to tell.
+  if (isOn(run.options.makeBatch) && batchOpenFailed(run.batch)) run.exitStatus = 1;
   // Only a run that ended well (Q at the prompt included) puts its batch
   // file in place; a failed one leaves the name as it was.
-  const bool failed = exitStatus != 0 || runFaulted();
-  if (isOn(gOptions.makeBatch)) failed ? discardBatchFile() : finishBatchFile();
-  std::exit(runFaulted() ? 1 : exitStatus);
+  const bool failed = run.exitStatus != 0 || runFaulted();
+  if (isOn(run.options.makeBatch)) failed ? discardBatchFile(run.batch) : finishBatchFile(run.batch);
+  std::exit(runFaulted() ? 1 : run.exitStatus);
 }

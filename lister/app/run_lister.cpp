@@ -1,28 +1,40 @@
-// The lister's main sequence: options, then a screen or a listing, then the
-// single way out.
+// The lister's main sequence, one step after the other: parse the
+// arguments, resolve the listed path, select the output, then a screen or
+// the walk, and finish through the single way out.
 #include <cstdio>
 #include <new>
 
-#include "lister/app/parse_options.h"
+#include "lister/app/arguments.h"
+#include "lister/app/batch_sink.h"
 #include "lister/app/program.h"
-#include "lister/app/run_faults.h"
 #include "lister/app/screens.h"
+#include "lister/batch/batch.h"
 #include "lister/files/date_time.h"
 #include "lister/options/options.h"
+#include "lister/options/run_faults.h"
 #include "lister/output/channel.h"
 #include "lister/output/headings.h"
 #include "lister/output/paging.h"
-#include "lister/output/stop.h"
 #include "lister/output/title.h"
 #include "lister/output/walk.h"
 #include "platform/clock.h"
 #include "platform/dos_services.h"
+#include "shared/display_settings.h"
 
 namespace {
 
+// Ends a run whose arguments cannot be listed; /Z parsed before the bad
+// argument still holds the run for a key.
+[[noreturn]] void failArguments(Run& run) {
+  run.exitStatus = 1;
+  endOfRunPause(run);
+  exitProgram(run);
+}
+
 // The listing itself: what comes before the walk, the walk, and what comes
 // after it.
-void runListing(const COptions& options) {
+void runListing(Run& run) {
+  const COptions& options = run.options;
   if (!isOn(options.minimumOutput)) {
     // Redirected output carries the time of the run once, at its top, since
     // its path headings have none.
@@ -34,8 +46,11 @@ void runListing(const COptions& options) {
     printText("\n");
     printTitleBanner(options);
   }
+  CBatchSink batch(run);
+  CScreenReport screen(options);
+  CListingSink* const sinks[] = {isOn(options.makeBatch) ? &batch : nullptr, &screen, nullptr};
   GrandTotals totals;
-  processDirs(options, options.walkPath, totals);
+  processDirs(options, options.walkPath, totals, sinks[0] != nullptr ? sinks : sinks + 1);
   if (isOn(options.subdirectories)) printGrandTotals(options, totals);
   if (!isOn(options.minimumOutput)) {
     // The banner's line is ended by the first report. A single directory
@@ -49,40 +64,36 @@ void runListing(const COptions& options) {
 }  // namespace
 
 void runLister(int argc, char** argv) {
-  std::set_new_handler(outOfMemHandler);
-  installExitHook();
-  initializeColors();
-  saveStartupScreen();
+  Run run;
+  setDefaultOptions(run.options);
+  startRun(run);
 
-  if (!parseOptions(gOptions, argc, argv)) {
-    // The report is on the screen already; /Z parsed before the bad argument
-    // still holds the run for a key.
-    setFailedExitStatus();
-    endOfRunPause();
-    exitProgram();
-  }
+  if (!parseAndResolve(run.options, argc, argv)) failArguments(run);
+  // The output: from /R, /N and /P, and whether there is a console.
+  selectOutput(run.options);
+  const COptions& options = run.options;
 
   // Straight to the screen, whatever the output mode, and before a help screen too.
-  if (isOn(gOptions.clearScreen)) clearTextScreen();
+  if (isOn(options.clearScreen)) clearTextScreen();
 
   // Help wins over the version line, which wins over product information,
   // which wins over the packaged files.
-  if (isOn(gOptions.showHelp) || isOn(gOptions.showVersion) || isOn(gOptions.showInfo) ||
-      isOn(gOptions.showFileList)) {
-    if (isOn(gOptions.showHelp)) {
-      showHelpScreen(gOptions);
-    } else if (isOn(gOptions.showVersion)) {
+  if (isOn(options.showHelp) || isOn(options.showVersion) || isOn(options.showInfo) ||
+      isOn(options.showFileList)) {
+    if (isOn(options.showHelp)) {
+      showHelpScreen(options);
+    } else if (isOn(options.showVersion)) {
       showVersionLine();
       // The line is all that the run writes, for a script to read, unless
       // /Z's pause follows it on the screen.
-      if (!isOn(gOptions.pauseAtEnd)) leaveScreenAsItWas();
-    } else if (isOn(gOptions.showInfo)) {
-      showInfoScreen(gOptions);
+      if (!isOn(options.pauseAtEnd)) run.restoreScreen = false;
+    } else if (isOn(options.showInfo)) {
+      showInfoScreen(options);
     } else {
-      showFileListScreen(gOptions);
+      showFileListScreen(options);
     }
-    endOfRunPause();
-    exitProgram();
+    endOfRunPause(run);
+    exitProgram(run);
   }
 
   // A working directory that is gone leaves nothing to list: the root in
@@ -90,11 +101,11 @@ void runLister(int argc, char** argv) {
   int hostError = 0;
   if (!dos::currentDirectoryFound(hostError)) {
     reportRunFault("cannot find the current directory", hostError);
-    leaveScreenAsItWas();
-    exitProgram();
+    run.restoreScreen = false;
+    exitProgram(run);
   }
 
-  runListing(gOptions);
-  endOfRunPause();
-  exitProgram();
+  runListing(run);
+  endOfRunPause(run);
+  exitProgram(run);
 }

@@ -7,7 +7,7 @@
 #include <cstdio>
 #include <string>
 
-#include "lister/app/product.h"
+#include "lister/options/product.h"
 #include "lister/output/channel.h"
 #include "lister/output/markup.h"
 #include "lister/output/paging.h"

@@ -12,9 +12,9 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lister/app/product.h"
-#include "lister/app/run_faults.h"
 #include "lister/files/search.h"
+#include "lister/options/product.h"
+#include "lister/options/run_faults.h"
 #include "lister/select/filter_summary.h"
 #include "platform/ascii.h"
 #include "platform/clock.h"
@@ -24,8 +24,6 @@
 namespace {
 
 constexpr char kSubstitutionMark = '^';
-
-BatchFileState runState;
 
 // Appends text, writing each line feed as CR LF.
 void appendDosText(std::string& text, const char* piece) {
@@ -336,9 +334,3 @@ void discardBatchFile(BatchFileState& state) {
   dos::discardFile(state.batchFile);
   state.batchFile = kNoBatchFile;
 }
-
-BatchFileState& batchRunState() { return runState; }
-
-void finishBatchFile() { finishBatchFile(runState); }
-
-void discardBatchFile() { discardBatchFile(runState); }

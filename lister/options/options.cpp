@@ -1,9 +1,7 @@
-// The option record's defaults and its single instance.
+// The option record's defaults.
 #include "lister/options/options.h"
 
 #include <cstring>
-
-COptions gOptions;
 
 void setDefaultOptions(COptions& options) {
   std::memset(&options, 0, sizeof options);

@@ -53,7 +53,4 @@ struct COptions {
 // Writes every default of the record.
 void setDefaultOptions(COptions& options);
 
-// The run's single instance.
-extern COptions gOptions;
-
 inline bool isOn(char flag) { return flag == 'Y'; }

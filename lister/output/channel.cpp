@@ -21,7 +21,7 @@ namespace {
 bool modeSelected = false;
 OutputMode heldMode = OutputMode::redirect;
 
-// Until the first setColor or initializeColors the current colours are those
+// Until the first setColor or recordStartColors the current colours are those
 // that the screen reports at start-up.
 bool colorsRecorded = false;
 int recordedForeground = 0;
@@ -180,6 +180,14 @@ void printFormatted(const char* format, ...) {
   printText(formatBuffer);
 }
 
+namespace {
+void recordStartColors() {
+  recordedForeground = console::startForeground();
+  recordedBackground = console::startBackground();
+  colorsRecorded = true;
+}
+}  // namespace
+
 void setColor(int color, bool background) {
   switch (outputMode()) {
     case OutputMode::redirect:
@@ -194,23 +202,17 @@ void setColor(int color, bool background) {
         console::setScreenForeground(color);
       break;
   }
-  if (!colorsRecorded) initializeColors();
+  if (!colorsRecorded) recordStartColors();
   (background ? recordedBackground : recordedForeground) = color;
 }
 
 int currentForeground() { return colorsRecorded ? recordedForeground : console::startForeground(); }
 int currentBackground() { return colorsRecorded ? recordedBackground : console::startBackground(); }
 
-void initializeColors() {
-  recordedForeground = console::startForeground();
-  recordedBackground = console::startBackground();
-  colorsRecorded = true;
-}
-
 void clearTextScreen() { console::clearScreen(); }
 
-void resetChannelForTests() {
+void startChannel() {
   modeSelected = false;
-  colorsRecorded = false;
   ansiForeground = ansiBackground = 0;
+  recordStartColors();
 }

@@ -30,9 +30,6 @@ void setColor(int color, bool background);
 int currentForeground();
 int currentBackground();
 
-// Records the colours that the screen shows at start-up as the current ones.
-void initializeColors();
-
 // Clears the text screen; goes to the screen whatever the output mode.
 void clearTextScreen();
 
@@ -44,6 +41,6 @@ enum class OutputMode { redirect, ansi, screen };
 void selectOutputMode(const COptions& options);
 OutputMode outputMode();
 
-// Forgets the mode selected, the ANSI codes sent and the recorded colours, as
-// at program start (for tests that run several sequences in one process).
-void resetChannelForTests();
+// The channel as at program start: no mode selected, no ANSI code sent, and
+// the colours that the screen shows now recorded as the current ones.
+void startChannel();

@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "lister/app/product.h"
+#include "lister/options/product.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 

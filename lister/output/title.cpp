@@ -5,8 +5,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lister/app/product.h"
 #include "lister/options/options.h"
+#include "lister/options/product.h"
 #include "lister/output/channel.h"
 #include "lister/output/layout.h"
 #include "lister/output/paging.h"

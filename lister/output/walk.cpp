@@ -6,8 +6,7 @@
 #include <new>
 #include <string>
 
-#include "lister/app/run_faults.h"
-#include "lister/batch/batch.h"
+#include "lister/options/run_faults.h"
 #include "lister/output/channel.h"
 #include "lister/output/headings.h"
 #include "lister/output/layout.h"
@@ -20,8 +19,6 @@
 namespace {
 
 constexpr int kOutOfMemoryColor = 12;
-constexpr int kFileErrorColor = 12;
-constexpr int kFileErrorDetailColor = 14;
 
 [[noreturn]] void walkOutOfMemory() {
   setColor(kOutOfMemoryColor, false);
@@ -33,34 +30,10 @@ constexpr int kFileErrorDetailColor = 14;
 
 }  // namespace
 
-void reportBatchOpenFailure(const std::string& name) {
-  endLine();
-  setColor(kFileErrorColor, false);
-  printText("*** File Error ***");
-  endLine();
-  setColor(kFileErrorDetailColor, false);
-  printText("Unable to open \"");
-  printText(name.c_str());
-  printText("\" for output.");
-  endLine();
-  if (name != kDefaultBatchName) {
-    printText("Verify QVELBATCH environment variable refers to valid file name.");
-    endLine();
-  }
-  endLine();
-}
-
-void writeBatchListing(BatchFileState& state, const COptions& options, const CDirListing& listing,
-                       const char* path) {
-  if (!writeBatchEntries(state, options, listing, path)) reportBatchOpenFailure(batchFileName());
-}
-
-void reportDirectory(const COptions& options, const CDirListing& listing, const char* path) {
+void CScreenReport::take(const CDirListing& listing, const char* path) {
+  const COptions& options = options_;
   const DisplaySettingsBlock& settings = displaySettings();
   if (listing.entryCount > 0) {
-    // A blank line between reports; for the first it ends the banner line.
-    if (!isOn(options.minimumOutput)) endLine();
-    if (isOn(options.makeBatch)) writeBatchListing(batchRunState(), options, listing, path);
     printPathHeading(options, path, options.filePatterns);
     printFiltersLine(options);
     printListingBody(options, settings, listing);
@@ -78,7 +51,7 @@ void reportDirectory(const COptions& options, const CDirListing& listing, const 
   endLine();
 }
 
-void processDirs(const COptions& options, const char* path, GrandTotals& totals) {
+void processDirs(const COptions& options, const char* path, GrandTotals& totals, CListingSink* const* sinks) {
   // The listing lives for this level only. A directory that cannot be read
   // (no permission, removed meanwhile) comes back empty and is reported like
   // one without matching files; the walk goes on with the next.
@@ -97,7 +70,11 @@ void processDirs(const COptions& options, const char* path, GrandTotals& totals)
   totals.bytes += listing->fileBytes;  // directory sizes are not added
   totals.directoriesScanned += listing->subdirCount;
 
-  reportDirectory(options, *listing, path);
+  // A blank line between reports; for the first it ends the banner line.
+  // The sinks that come before the screen report (the batch writer) write
+  // after it, where a report of their own stands in the listing.
+  if (listing->entryCount > 0 && !isOn(options.minimumOutput)) endLine();
+  for (CListingSink* const* sink = sinks; *sink != nullptr; ++sink) (*sink)->take(*listing, path);
   // Output that can no longer be written (a full disk, a closed pipe) ends
   // the walk: the rest would go nowhere.
   if (console::standardOutputError() != 0) stopRun(RunEnd::failure);
@@ -110,7 +87,7 @@ void processDirs(const COptions& options, const char* path, GrandTotals& totals)
     child.assign(path);
     child += static_cast<const CDirName*>(node->object())->name();
     child += '\\';
-    processDirs(options, child.c_str(), totals);
+    processDirs(options, child.c_str(), totals, sinks);
   }
   listing->subdirs.clear();
   delete listing;

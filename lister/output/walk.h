@@ -2,18 +2,22 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "lister/batch/batch.h"
 #include "lister/files/dir_listing.h"
+#include "lister/files/listing_sink.h"
 #include "lister/options/options.h"
 #include "lister/output/grand_totals.h"
 
-void processDirs(const COptions& options, const char* path, GrandTotals& totals);
-void reportDirectory(const COptions& options, const CDirListing& listing, const char* path);
+// The report of each directory on the screen (or standard output).
+class CScreenReport final : public CListingSink {
+ public:
+  explicit CScreenReport(const COptions& options) : options_(options) {}
+  void take(const CDirListing& listing, const char* path) override;
 
-// Hands the listing to the batch writer; a batch file that cannot be opened
-// is reported here, once, since the writer prints nothing itself.
-void writeBatchListing(BatchFileState& state, const COptions& options, const CDirListing& listing,
-                       const char* path);
-void reportBatchOpenFailure(const std::string& name);
+ private:
+  const COptions& options_;
+};
+
+// Walks the tree from path, handing every listing to the sinks in their
+// order; sinks ends with a null.
+void processDirs(const COptions& options, const char* path, GrandTotals& totals, CListingSink* const* sinks);

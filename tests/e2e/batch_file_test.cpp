@@ -344,7 +344,8 @@ TEST_F(BatchRun, UnusableFileNameIsReportedAndTheListingGoesOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const ProgramRun result = run({"C:\\TREE\\", "/S", "/R", "/BDEL"}, c.environment, c.workingDirectory);
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    // The report stands in the listing, and the run fails: no file was made.
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
     const size_t report = result.out.find(c.report);
     EXPECT_NE(report, std::string::npos) << result.out;
     // Reported once, before the first directory's report; the whole tree
@@ -360,7 +361,8 @@ TEST_F(BatchRun, UnusableFileNameIsReportedAndTheListingGoesOn) {
 // A name that is not a regular file of its own: the batch file is never
 // written through a link planted under its name (to a file, to where a file
 // would be made, to a directory), nor to a device; each is refused with the
-// report of a name that cannot be opened, and the listing goes on.
+// report of a name that cannot be opened, the listing goes on, and the run
+// fails.
 TEST_F(BatchRun, ALinkOrDeviceUnderTheNameIsRefusedAndNothingIsWritten) {
   tree.fileWithContent("VICTIM.TXT", "precious\r\n");
   tree.dir("ELSEWHERE");
@@ -386,7 +388,7 @@ TEST_F(BatchRun, ALinkOrDeviceUnderTheNameIsRefusedAndNothingIsWritten) {
     SCOPED_TRACE(c.label);
     if (!c.target.empty()) tree.symlink("OUT/QVELTEMP.BAT", c.target);
     const ProgramRun result = run({"C:\\TREE\\", "/S", "/R", "/BDEL"}, c.environment);
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
     const size_t report = result.out.find("*** File Error ***\n" + c.report);
     EXPECT_NE(report, std::string::npos) << result.out;
     EXPECT_NE(result.out.find("D.TXT", report), std::string::npos) << result.out;

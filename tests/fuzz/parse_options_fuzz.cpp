@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "lister/app/parse_options.h"
+#include "lister/app/arguments.h"
 #include "lister/options/options.h"
 #include "lister/output/channel.h"
 #include "lister/output/stop.h"
@@ -90,22 +90,23 @@ void checkRecord(const COptions& o, bool accepted, const std::string& input) {
     fail("patterns not folded without /WC", input);
 }
 
-// One parse of the input's arguments into gOptions, as the program does it.
+// One parse of the input's arguments into the record, as the program does it.
 // Answers false also when the run was stopped through the hook.
+COptions record;
+
 bool parseOnce(std::vector<std::string>& arguments, bool& stopped) {
   std::vector<char*> argv;
   static char programName[] = "QVEL";
   argv.push_back(programName);
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  resetPathGiven();
-  resetChannelForTests();
+  startChannel();
   stopped = false;
   if (setjmp(stopPoint) != 0) {
     stopped = true;
     return false;
   }
-  return parseOptions(gOptions, static_cast<int>(argv.size() - 1), argv.data());
+  return parseAndResolve(record, static_cast<int>(argv.size() - 1), argv.data());
 }
 
 }  // namespace
@@ -129,12 +130,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool stopped = false;
   const bool accepted = parseOnce(arguments, stopped);
   if (stopped) return 0;
-  checkRecord(gOptions, accepted, input);
-  const COptions first = gOptions;
+  checkRecord(record, accepted, input);
+  const COptions first = record;
 
   bool stoppedAgain = false;
   const bool acceptedAgain = parseOnce(arguments, stoppedAgain);
-  if (stoppedAgain || acceptedAgain != accepted || std::memcmp(&first, &gOptions, sizeof first) != 0)
+  if (stoppedAgain || acceptedAgain != accepted || std::memcmp(&first, &record, sizeof first) != 0)
     fail("a second parse of the same input differs", input);
   return 0;
 }

@@ -1,5 +1,5 @@
 // The faults reported during a run, for its exit status.
-#include "lister/app/run_faults.h"
+#include "lister/options/run_faults.h"
 
 #include <string>
 

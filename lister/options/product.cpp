@@ -1,5 +1,5 @@
 // The product's name and version.
-#include "lister/app/product.h"
+#include "lister/options/product.h"
 
 const char* productName() { return "Quivel Pro"; }
 

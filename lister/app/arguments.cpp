@@ -1,0 +1,82 @@
+// The run's first two steps: the arguments parsed, the listed path
+// resolved, and the reports of both printed, each in its output mode.
+#include "lister/app/arguments.h"
+
+#include "lister/app/listed_path.h"
+#include "lister/output/channel.h"
+#include "lister/output/paging.h"
+#include "shared/display_settings.h"
+
+namespace {
+
+// An argument's refusal in its three lines.
+void printRefusal(const ArgumentRefusal& refusal) {
+  const DisplaySettingsBlock& settings = displaySettings();
+  endLine();
+  setColor(settings.directoryColor, false);
+  // Printed in pieces so that an offending text of any length is shown whole.
+  printText("\"");
+  printText(refusal.offending.c_str());
+  printText("\" is invalid.");
+  endLine();
+  setColor(settings.directoryColor, false);
+  printText(refusal.message);
+  endLine();
+  setColor(settings.textColor, false);
+  printText("Use the /H option for help.");
+  endLine();
+}
+
+// Each report goes out in the output mode of the arguments before it.
+}  // namespace
+
+void printArgumentReport(const ArgumentReport& report) {
+  selectOutput(report.mode);
+  if (report.kind == ArgumentReport::Kind::refused) {
+    printRefusal(report.refusal);
+    return;
+  }
+  setColor(11, false);
+  endLine();
+  printText("*** Environment variable QVELCMD has INVALID default options.  ***");
+  endLine();
+  printText("*** QVELCMD var takes same params as QVEL.EXE use /H for help. ***");
+  endLine();
+  printText("*** WARNING: Some or all default options ignored.              ***");
+  endLine();
+  endLine();
+}
+
+namespace {
+
+void printReports(const ParsedCommandLine& parsed, size_t count) {
+  for (size_t i = 0; i < count && i < parsed.reports.size(); ++i) printArgumentReport(parsed.reports[i]);
+}
+
+}  // namespace
+
+// Parse and resolve: the arguments into the run's record, then the path
+// into the drive, directory and patterns. A path that cannot be resolved
+// is reported where it stood among the arguments, and what followed it
+// counts no more.
+bool parseAndResolve(COptions& options, int argc, char** argv) {
+  const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+  options = parsed.options;
+  // A refused argument with no path before it leaves nothing to resolve.
+  if (!parsed.accepted && !parsed.pathGiven) {
+    printReports(parsed, parsed.reports.size());
+    return false;
+  }
+  if (!resolveListedPath(options, parsed.pathGiven ? parsed.path.c_str() : "")) {
+    const bool typed = parsed.pathGiven && !parsed.path.empty();
+    printReports(parsed, parsed.pathGiven ? parsed.reportsBeforePath : parsed.reports.size());
+    ArgumentReport report{ArgumentReport::Kind::refused,
+                          {kPathTooLongMessage, typed ? parsed.path : "."},
+                          parsed.pathGiven ? parsed.pathMode : options};
+    printArgumentReport(report);
+    if (parsed.pathGiven) options = parsed.pathMode;
+    return false;
+  }
+  printReports(parsed, parsed.reports.size());
+  return parsed.accepted;
+}
