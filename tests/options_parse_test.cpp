@@ -30,7 +30,7 @@ bool parseArgument(COptions& options, const char* token) {
   ArgumentRefusal refusal;
   const COptions before = options;
   if (::parseArgument(options, refusal, token)) return true;
-  printArgumentReport({ArgumentReport::Kind::refused, refusal, before});
+  printArgumentReport({ArgumentReport::Kind::refused, refusal, reportModeOf(before)});
   return false;
 }
 

@@ -31,7 +31,12 @@ void printRefusal(const ArgumentRefusal& refusal) {
 }  // namespace
 
 void printArgumentReport(const ArgumentReport& report) {
-  selectOutput(report.mode);
+  COptions mode;
+  setDefaultOptions(mode);
+  mode.redirectable = report.mode.redirectable;
+  mode.ansiColors = report.mode.ansiColors;
+  mode.pauseOff = report.mode.pauseOff;
+  selectOutput(mode);
   if (report.kind == ArgumentReport::Kind::refused) {
     printRefusal(report.refusal);
     return;
@@ -49,8 +54,8 @@ void printArgumentReport(const ArgumentReport& report) {
 
 namespace {
 
-void printReports(const ParsedCommandLine& parsed, size_t count) {
-  for (size_t i = 0; i < count && i < parsed.reports.size(); ++i) printArgumentReport(parsed.reports[i]);
+void printReports(const ParsedCommandLine& parsed, int count) {
+  for (int i = 0; i < count && i < parsed.reportCount; ++i) printArgumentReport(parsed.reports[i]);
 }
 
 }  // namespace
@@ -64,19 +69,20 @@ bool parseAndResolve(COptions& options, int argc, char** argv) {
   options = parsed.options;
   // A refused argument with no path before it leaves nothing to resolve.
   if (!parsed.accepted && !parsed.pathGiven) {
-    printReports(parsed, parsed.reports.size());
+    printReports(parsed, parsed.reportCount);
     return false;
   }
   if (!resolveListedPath(options, parsed.pathGiven ? parsed.path.c_str() : "")) {
     const bool typed = parsed.pathGiven && !parsed.path.empty();
-    printReports(parsed, parsed.pathGiven ? parsed.reportsBeforePath : parsed.reports.size());
+    printReports(parsed, parsed.pathGiven ? parsed.reportsBeforePath : parsed.reportCount);
     ArgumentReport report{ArgumentReport::Kind::refused,
                           {kPathTooLongMessage, typed ? parsed.path : "."},
-                          parsed.pathGiven ? parsed.pathMode : options};
+                          parsed.pathGiven ? parsed.pathMode : reportModeOf(options)};
     printArgumentReport(report);
-    if (parsed.pathGiven) options = parsed.pathMode;
+    // What followed the path counts no more: /Z only if it came before.
+    if (parsed.pathGiven) options.pauseAtEnd = parsed.pathMode.pauseAtEnd;
     return false;
   }
-  printReports(parsed, parsed.reports.size());
+  printReports(parsed, parsed.reportCount);
   return parsed.accepted;
 }

@@ -370,33 +370,46 @@ namespace {
 // One argument of either source: a path is kept as typed, for the step
 // that resolves it, with the reports and the output mode that stood before
 // it, since a path that cannot be resolved is reported where it stood.
-bool takeArgument(ParsedCommandLine& parsed, const COptions& mode, const char* token) {
+void addReport(ParsedCommandLine& parsed, ArgumentReport::Kind kind, const ArgumentRefusal& refusal,
+               const ReportMode& mode) {
+  if (parsed.reportCount == kMostReports) return;
+  ArgumentReport& report = parsed.reports[parsed.reportCount++];
+  report.kind = kind;
+  report.refusal = refusal;
+  report.mode = mode;
+}
+
+bool takeArgument(ParsedCommandLine& parsed, const ReportMode& mode, const char* token) {
   ArgumentRefusal refusal;
   if (token[0] != '/' && std::strcmp(token, "--help") != 0 && std::strcmp(token, "--version") != 0) {
     if (parsed.pathGiven) {
       refuse(refusal, kOnePathMessage, token);
-      parsed.reports.push_back({ArgumentReport::Kind::refused, refusal, mode});
+      addReport(parsed, ArgumentReport::Kind::refused, refusal, mode);
       return false;
     }
     parsed.pathGiven = true;
     parsed.path = token;
-    parsed.reportsBeforePath = parsed.reports.size();
+    parsed.reportsBeforePath = parsed.reportCount;
     parsed.pathMode = mode;
     return true;
   }
   if (parseArgument(parsed.options, refusal, token)) return true;
-  parsed.reports.push_back({ArgumentReport::Kind::refused, refusal, mode});
+  addReport(parsed, ArgumentReport::Kind::refused, refusal, mode);
   return false;
 }
 
 }  // namespace
+
+ReportMode reportModeOf(const COptions& options) {
+  return {options.redirectable, options.ansiColors, options.pauseOff, options.pauseAtEnd};
+}
 
 ParsedCommandLine parseCommandLine(int argc, char** argv) {
   ParsedCommandLine parsed;
   COptions& options = parsed.options;
   setDefaultOptions(options);
   // Each report goes out in the mode of the arguments before it.
-  COptions mode = options;
+  ReportMode mode = reportModeOf(options);
 
   // Presets are split at blanks only: a double quote is an ordinary character.
   std::string presets;
@@ -405,10 +418,10 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     std::string_view token;
     while (ascii::nextToken(presets, " ", position, token)) {
       if (takeArgument(parsed, mode, std::string(token).c_str())) {
-        mode = options;
+        mode = reportModeOf(options);
         continue;
       }
-      parsed.reports.push_back({ArgumentReport::Kind::presetsIgnored, {}, mode});
+      addReport(parsed, ArgumentReport::Kind::presetsIgnored, {}, mode);
       break;
     }
   }
@@ -418,7 +431,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
       parsed.accepted = false;
       return parsed;
     }
-    mode = options;
+    mode = reportModeOf(options);
   }
 
   if (!isOn(options.caseSensitive)) ascii::upperInPlace(options.excludePatterns);

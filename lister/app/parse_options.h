@@ -2,7 +2,6 @@
 #pragma once
 
 #include <string>
-#include <vector>
 
 #include "lister/options/options.h"
 
@@ -13,27 +12,41 @@ struct ArgumentRefusal {
   std::string offending;
 };
 
+// What of the record stood before an argument, for its report: the
+// switches that select the output (/R, /N, /P) and /Z.
+struct ReportMode {
+  char redirectable = 'N';
+  char ansiColors = 'N';
+  char pauseOff = 'N';
+  char pauseAtEnd = 'N';
+};
+ReportMode reportModeOf(const COptions& options);
+
 // A report that the parse leaves for the run: an argument refused, or the
-// warning that the rest of QVELCMD was ignored. mode is the record as it
-// stood before the argument: the report goes out in its output mode.
+// warning that the rest of QVELCMD was ignored, in the output mode of the
+// arguments before it.
 struct ArgumentReport {
   enum class Kind { refused, presetsIgnored };
-  Kind kind;
+  Kind kind = Kind::refused;
   ArgumentRefusal refusal;
-  COptions mode;
+  ReportMode mode;
 };
+
+// At most a refused preset, the warning after it and a refused argument.
+constexpr int kMostReports = 3;
 
 struct ParsedCommandLine {
   COptions options;
   // False when an argument of the command line was refused (the parse stops
   // there); a refused preset only ends the presets.
   bool accepted = false;
-  std::vector<ArgumentReport> reports;
+  ArgumentReport reports[kMostReports];
+  int reportCount = 0;
   // The path argument as typed, if any, with what stood before it.
   bool pathGiven = false;
   std::string path;
-  size_t reportsBeforePath = 0;
-  COptions pathMode;
+  int reportsBeforePath = 0;
+  ReportMode pathMode;
 };
 
 // Reads QVELCMD and the arguments; prints nothing and reads no disk.

@@ -20,11 +20,17 @@ namespace {
 
 constexpr int kOutOfMemoryColor = 12;
 
+// On standard error, never into a redirected listing; the screen shows it too.
 [[noreturn]] void walkOutOfMemory() {
-  setColor(kOutOfMemoryColor, false);
-  endLine();
-  printText("*** OUT OF MEMORY *** Failure in processDirs function");
-  endLine();
+  static const char kReport[] = "*** OUT OF MEMORY *** Failure in processDirs function";
+  console::writeStandardError(kReport);
+  console::writeStandardError("\n");
+  if (outputMode() == OutputMode::screen) {
+    setColor(kOutOfMemoryColor, false);
+    endLine();
+    printText(kReport);
+    endLine();
+  }
   stopRun(RunEnd::failure);
 }
 

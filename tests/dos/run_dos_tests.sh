@@ -206,8 +206,10 @@ if [[ $batch_ok == 1 ]]; then
 else
   failed=1
 fi
-if grep -q 'OUT OF MEMORY' "$tools/OUT/NOXMS.TXT" 2>/dev/null && grep -q 1 "$tools/OUT/NOXMS.EL"; then
-  echo "ok   noxms (out of memory without XMS, errorlevel 1)"
+# The report goes to standard error, which COMMAND.COM does not redirect:
+# never into the redirected listing.
+if [ -f "$tools/OUT/NOXMS.TXT" ] && ! grep -q 'OUT OF MEMORY' "$tools/OUT/NOXMS.TXT" && grep -q 1 "$tools/OUT/NOXMS.EL"; then
+  echo "ok   noxms (out of memory without XMS, errorlevel 1, not in the listing)"
 else
   echo "FAIL noxms: no out-of-memory report with errorlevel 1 without XMS"
   failed=1
