@@ -48,11 +48,11 @@ add_library(qvel_dos_runtime OBJECT ${QVEL_DOS_RUNTIME_SOURCES})
 # The string functions must not be turned back into calls of themselves.
 set_source_files_properties(dos/runtime/string.cpp PROPERTIES COMPILE_OPTIONS -fno-builtin)
 
-add_library(qvel_dos_platform OBJECT platform/cp437.cpp platform/msdos/services.cpp platform/msdos/files.cpp
+add_library(qvel_dos_platform OBJECT platform/common/cp437.cpp platform/msdos/services.cpp platform/msdos/files.cpp
   platform/msdos/names.cpp platform/msdos/errors.cpp platform/msdos/console.cpp platform/msdos/clock.cpp
   platform/msdos/environment.cpp)
 # The customizer's screen and files; its console is the lister's.
-add_library(qvelcust_dos_platform OBJECT platform/text_screen.cpp platform/msdos/host_file.cpp)
+add_library(qvelcust_dos_platform OBJECT platform/common/text_screen.cpp platform/msdos/host_file.cpp)
 
 file(GLOB QVEL_LISTER_SOURCES CONFIGURE_DEPENDS
   lister/app/*.cpp lister/options/*.cpp lister/files/*.cpp lister/select/*.cpp

@@ -15,10 +15,10 @@
 
 #include "lister/files/search.h"
 #include "lister/options/options.h"
-#include "platform/dos/subtree.h"
 #include "platform/dos_services.h"
-#include "platform/dos_view.h"
-#include "platform/tree_bytes.h"
+#include "platform/posix/dos_view.h"
+#include "platform/posix/subtree.h"
+#include "platform/posix/tree_bytes.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/mapped_drive.h"
 #include "tests/support/ordinary_user.h"

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
-#include "platform/dos/snapshots.h"
 #include "platform/dos_services.h"
-#include "platform/dos_view.h"
-#include "platform/entry_prefetch.h"
+#include "platform/posix/dos_view.h"
+#include "platform/posix/entry_prefetch.h"
+#include "platform/posix/snapshots.h"
 #include "tests/dos_view_listing.h"
 #include "tests/support/fixture_tree.h"
 

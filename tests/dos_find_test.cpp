@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/dos_services.h"
-#include "platform/dos_view.h"
+#include "platform/posix/dos_view.h"
 #include "tests/dos_view_listing.h"
 #include "tests/support/fixture_tree.h"
 

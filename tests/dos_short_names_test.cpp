@@ -19,7 +19,7 @@
 #include "platform/ascii.h"
 #include "platform/cp437.h"
 #include "platform/dos_services.h"
-#include "platform/dos_view.h"
+#include "platform/posix/dos_view.h"
 #include "tests/dos_view_listing.h"
 #include "tests/support/fixture_tree.h"
 

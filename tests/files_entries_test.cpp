@@ -15,7 +15,7 @@
 #include "lister/files/search.h"
 #include "lister/options/options.h"
 #include "platform/dos_services.h"
-#include "platform/dos_view.h"
+#include "platform/posix/dos_view.h"
 #include "tests/support/fixture_tree.h"
 
 namespace {

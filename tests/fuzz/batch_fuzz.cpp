@@ -25,8 +25,8 @@
 #include "lister/files/os_file.h"
 #include "lister/options/options.h"
 #include "platform/cp437.h"
-#include "platform/dos/short_names.h"
 #include "platform/dos_services.h"
+#include "platform/posix/short_names.h"
 #include "tests/fuzz/support/fuzz_support.h"
 #include "tests/support/named_entry.h"
 

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "platform/cp437.h"
-#include "platform/dos/short_names.h"
+#include "platform/posix/short_names.h"
 #include "tests/fuzz/support/fuzz_support.h"
 
 namespace {

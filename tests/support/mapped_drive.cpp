@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "platform/dos_view.h"
+#include "platform/posix/dos_view.h"
 
 namespace testing_support {
 

@@ -14,8 +14,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/dos/short_names.h"
-#include "platform/tree_bytes.h"
+#include "platform/posix/short_names.h"
+#include "platform/posix/tree_bytes.h"
 
 namespace dos::view {
 

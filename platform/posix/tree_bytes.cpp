@@ -6,7 +6,7 @@
 // holds only the directories between the roots and where it reads. Asked to
 // learn, it examines every entry as a search would and keeps the results
 // of each directory until the budget is spent.
-#include "platform/tree_bytes.h"
+#include "platform/posix/tree_bytes.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -22,8 +22,8 @@
 #include <system_error>
 #include <thread>
 
-#include "platform/host_directory.h"
-#include "platform/worker_threads.h"
+#include "platform/posix/host_directory.h"
+#include "platform/posix/worker_threads.h"
 
 namespace tree_bytes {
 namespace {

@@ -1,7 +1,7 @@
 // The DOS attributes of a host entry: what its status tells (directory,
 // file or device, writable, a leading dot), and on drives that keep them
 // the bits stored in user.DOSATTRIB, as Samba writes them.
-#include "platform/dos/attributes.h"
+#include "platform/posix/attributes.h"
 
 #include <sys/xattr.h>
 

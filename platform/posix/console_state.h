@@ -1,4 +1,4 @@
-// State that the console's parts share (private to platform/console*.cpp):
+// State that the console's parts share (private to platform/posix/console*.cpp):
 // the output buffers, the terminal and its saved mode, the colours sent, the
 // key waiting to be read and the redraw after Ctrl+Z.
 #pragma once

@@ -1,5 +1,5 @@
 // The record of directories left unread for lack of resources.
-#include "platform/dos/resources.h"
+#include "platform/posix/resources.h"
 
 #include <cerrno>
 

@@ -19,11 +19,11 @@
 
 #include "platform/console.h"
 #include "platform/cp437.h"
-#include "platform/dos/paths.h"
-#include "platform/dos/resources.h"
-#include "platform/dos/snapshots.h"
 #include "platform/dos_services.h"
-#include "platform/host_directory.h"
+#include "platform/posix/host_directory.h"
+#include "platform/posix/paths.h"
+#include "platform/posix/resources.h"
+#include "platform/posix/snapshots.h"
 
 namespace dos {
 namespace {

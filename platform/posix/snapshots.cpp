@@ -1,5 +1,5 @@
 // The snapshot store and the descriptor pool of the file view.
-#include "platform/dos/snapshots.h"
+#include "platform/posix/snapshots.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -10,11 +10,11 @@
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
-#include "platform/dos/drives.h"
-#include "platform/dos/resources.h"
-#include "platform/dos/short_names.h"
-#include "platform/entry_prefetch.h"
-#include "platform/host_directory.h"
+#include "platform/posix/drives.h"
+#include "platform/posix/entry_prefetch.h"
+#include "platform/posix/host_directory.h"
+#include "platform/posix/resources.h"
+#include "platform/posix/short_names.h"
 
 namespace dos::view {
 namespace {

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tree_bytes.h"
+#include "platform/posix/tree_bytes.h"
 
 namespace entry_prefetch {
 

@@ -1,5 +1,5 @@
 // Opening and examining host paths of any length.
-#include "platform/host_directory.h"
+#include "platform/posix/host_directory.h"
 
 #include <fcntl.h>
 #include <unistd.h>

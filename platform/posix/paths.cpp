@@ -11,7 +11,7 @@
 // otherwise shadow another entry's alias). Resolved directories are cached by
 // their DOS path, so the walk's "parent + alias + \" costs one lookup.
 //
-#include "platform/dos/paths.h"
+#include "platform/posix/paths.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -23,12 +23,12 @@
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
-#include "platform/dos/attributes.h"
-#include "platform/dos/drives.h"
-#include "platform/dos/short_names.h"
-#include "platform/dos/snapshots.h"
 #include "platform/dos_services.h"
-#include "platform/host_directory.h"
+#include "platform/posix/attributes.h"
+#include "platform/posix/drives.h"
+#include "platform/posix/host_directory.h"
+#include "platform/posix/short_names.h"
+#include "platform/posix/snapshots.h"
 
 namespace dos {
 namespace view {

@@ -1,5 +1,5 @@
 // The classic and the long-name wildcard matchers.
-#include "platform/dos/wildcards.h"
+#include "platform/posix/wildcards.h"
 
 #include <algorithm>
 #include <cstring>

@@ -4,7 +4,7 @@
 // current directory is the rest of the working directory, every other drive
 // stands at its root. What a drive tells of itself (free space, long names,
 // its label) is answered here too.
-#include "platform/dos/drives.h"
+#include "platform/posix/drives.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -13,7 +13,7 @@
 #include <initializer_list>
 
 #include "platform/console.h"
-#include "platform/console_state.h"
+#include "platform/posix/console_state.h"
 
 namespace console {
 

@@ -10,7 +10,7 @@
 // and when the table is full the least recently used search is dropped and
 // answers "no more files" from then on. Long-name searches are named by a
 // handle of a bounded table of their own.
-#include "platform/dos/find.h"
+#include "platform/posix/find.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -25,15 +25,15 @@
 #include <string_view>
 #include <unordered_map>
 
-#include "platform/dos/attributes.h"
-#include "platform/dos/dos_time.h"
-#include "platform/dos/drives.h"
-#include "platform/dos/paths.h"
-#include "platform/dos/snapshots.h"
-#include "platform/dos/wildcards.h"
 #include "platform/dos_services.h"
-#include "platform/host_directory.h"
-#include "platform/tree_bytes.h"
+#include "platform/posix/attributes.h"
+#include "platform/posix/dos_time.h"
+#include "platform/posix/drives.h"
+#include "platform/posix/host_directory.h"
+#include "platform/posix/paths.h"
+#include "platform/posix/snapshots.h"
+#include "platform/posix/tree_bytes.h"
+#include "platform/posix/wildcards.h"
 
 namespace dos {
 namespace {

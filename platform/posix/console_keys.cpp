@@ -8,7 +8,7 @@
 #include <cerrno>
 
 #include "platform/console.h"
-#include "platform/console_state.h"
+#include "platform/posix/console_state.h"
 
 namespace console {
 

@@ -1,7 +1,7 @@
 // Packed DOS times of host times: local time by the zone's rules, with the
 // zone's offset kept per day, which saves localtime_r calls for the many
 // times of a listing.
-#include "platform/dos/dos_time.h"
+#include "platform/posix/dos_time.h"
 
 #include <unistd.h>
 

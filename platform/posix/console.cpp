@@ -11,8 +11,8 @@
 #include <cstdio>
 #include <cstring>
 
-#include "platform/console_state.h"
 #include "platform/cp437.h"
+#include "platform/posix/console_state.h"
 
 namespace console {
 

@@ -1,9 +1,9 @@
 // The reload of the whole file view: every service forgets what it knows of
 // the disk, and the drive table is read again.
-#include "platform/dos/find.h"
-#include "platform/dos/paths.h"
-#include "platform/dos/subtree.h"
-#include "platform/dos_view.h"
+#include "platform/posix/dos_view.h"
+#include "platform/posix/find.h"
+#include "platform/posix/paths.h"
+#include "platform/posix/subtree.h"
 
 namespace dos::view {
 

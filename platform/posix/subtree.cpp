@@ -3,7 +3,7 @@
 // of the directories inside (and beside) it kept until the walk asks, and
 // so is what the count learned of each directory, within a budget, until
 // the walk lists it: the listing then reads and examines none of it again.
-#include "platform/dos/subtree.h"
+#include "platform/posix/subtree.h"
 
 #include <dirent.h>
 
@@ -11,12 +11,12 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/dos/paths.h"
-#include "platform/dos/resources.h"
-#include "platform/dos/snapshots.h"
 #include "platform/dos_services.h"
-#include "platform/host_directory.h"
-#include "platform/tree_bytes.h"
+#include "platform/posix/host_directory.h"
+#include "platform/posix/paths.h"
+#include "platform/posix/resources.h"
+#include "platform/posix/snapshots.h"
+#include "platform/posix/tree_bytes.h"
 
 namespace dos {
 namespace view {

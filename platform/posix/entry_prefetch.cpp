@@ -3,7 +3,7 @@
 // for one directory, which takes milliseconds to examine, their start far
 // less. Directories read ahead go to a few threads that live for the run
 // and take the newest queued path first, as a walk goes depth-first.
-#include "platform/entry_prefetch.h"
+#include "platform/posix/entry_prefetch.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -18,8 +18,8 @@
 #include <unordered_map>
 #include <vector>
 
-#include "platform/host_directory.h"
-#include "platform/worker_threads.h"
+#include "platform/posix/host_directory.h"
+#include "platform/posix/worker_threads.h"
 
 namespace entry_prefetch {
 namespace {
