@@ -11,6 +11,7 @@
 #include "lister/files/os_file.h"
 #include "lister/files/search.h"
 #include "lister/options/options.h"
+#include "lister/select/scan.h"
 #include "lister/select/sort.h"
 #include "tests/support/fixture_tree.h"
 

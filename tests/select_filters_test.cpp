@@ -182,7 +182,9 @@ TEST(SelectFilters, EntryAcceptedNeedsNameAttributesAndDate) {
   snprintf(options.dateFilter, sizeof options.dateFilter, "GT010100");
   snprintf(options.sizeFilter, sizeof options.sizeFilter, "LT1K");
   // The size filter is a test of its own, applied after the subtree sizes.
-  EXPECT_EQ(passing(entries, options, entryAccepted), "NEW.TXT BIG.TXT");
+  EXPECT_EQ(
+      passing(entries, options, [](const COptions& o, const COSFile& e) { return entryAccepted(o, e); }),
+      "NEW.TXT BIG.TXT");
 }
 
 }  // namespace
@@ -201,16 +203,20 @@ std::string printedBy(const std::function<void()>& calls) {
   return text;
 }
 
-TEST(SelectFilters, WarningsOfInputThatOptionsNeverStore) {
+TEST(SelectFilters, InputThatOptionsNeverStoreIsHandledQuietly) {
+  // A size suffix other than K or M counts as no multiplier.
   COptions options = defaults();
   snprintf(options.sizeFilter, sizeof options.sizeFilter, "GT1X");
   FakeEntry entry("A.TXT", kArchive, 5);
-  EXPECT_EQ(printedBy([&] { EXPECT_TRUE(dateFilterMatches(options, entry)); }),
-            "\nUnexpected size suffix in dateFilterMatches.\n");
+  EXPECT_EQ(printedBy([&] { EXPECT_TRUE(dateFilterMatches(options, entry)); }), "");
 
+  // A list over 255 characters is counted for the walk's warning.
   std::string overlong = std::string(251, ',') + "A.TXT";
-  EXPECT_EQ(printedBy([&] { EXPECT_FALSE(patternListMatches("A.TXT", overlong.c_str(), ",")); }),
-            "*** File pattern exceeds 255 characters -- extra chars truncated. ***\n");
+  uint32_t overlongLists = 0;
+  EXPECT_EQ(
+      printedBy([&] { EXPECT_FALSE(patternListMatches("A.TXT", overlong.c_str(), ",", &overlongLists)); }),
+      "");
+  EXPECT_EQ(overlongLists, 1u);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
-// The result of scanning one directory: the selected entries in sort order,
-// their counts and totals, and the names of its subdirectories.
+// The result of scanning one directory (lister/select/scan): the selected
+// entries in sort order, their counts and totals, and the names of its
+// subdirectories.
 #pragma once
 
 #include <cstdint>
@@ -27,9 +28,9 @@ class CDirListing {
   uint64_t fileBytes = 0;    // sizes of the listed files
   uint64_t dirBytes = 0;     // sizes of the listed directories (with /D)
   uint32_t longestName = 0;  // longest long name listed
+  // Pattern lists over 255 characters that the selection met, each cut to
+  // that length: the walk warns of each.
+  uint32_t overlongPatternLists = 0;
   CObjectList entries;
   CObjectList subdirs;
 };
-
-// Fills the listing from the directory at path (absolute, ending in '\').
-void scanDirectory(const COptions& options, CDirListing& listing, const char* path);

@@ -10,8 +10,10 @@
 #include "lister/output/channel.h"
 #include "lister/output/headings.h"
 #include "lister/output/layout.h"
+#include "lister/output/markup.h"
 #include "lister/output/paging.h"
 #include "lister/output/stop.h"
+#include "lister/select/scan.h"
 #include "platform/console.h"
 #include "platform/dos_services.h"
 #include "shared/display_settings.h"
@@ -64,6 +66,10 @@ void processDirs(const COptions& options, const char* path, GrandTotals& totals,
   CDirListing* listing = new (std::nothrow) CDirListing;
   if (listing == nullptr) walkOutOfMemory();
   scanDirectory(options, *listing, path);
+  for (uint32_t i = 0; i < listing->overlongPatternLists; ++i) {
+    printMarkup("~R*** File pattern exceeds 255 characters -- extra chars truncated. ***");
+    endLine();
+  }
   // Unread for lack of descriptors is not empty: the listing goes on, but
   // the run says so and ends with status 1.
   int hostError = 0;
