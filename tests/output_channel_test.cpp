@@ -77,17 +77,6 @@ TEST_F(OutputChannel, AnsiStartingForegroundFollowsTheBlock) {
   EXPECT_EQ(captureStdout([] { setColor(1, true); }), "\x1b[0;44;31m");
 }
 
-TEST_F(OutputChannel, AnsiColourChangeLeavesTheSharedBufferAlone) {
-  options.ansiColors = 'Y';
-  selectOutputMode(options);
-  snprintf(formatBuffer, kFormatBufferSize, "%s", "NAME.TXT");
-  EXPECT_EQ(captureStdout([] {
-              setColor(14, false);
-              printText(formatBuffer);
-            }),
-            "\x1b[0;40;1;33mNAME.TXT");
-}
-
 TEST_F(OutputChannel, AnsiTextIsUtf8AndOtherwiseUnchanged) {
   options.ansiColors = 'Y';
   selectOutputMode(options);
@@ -149,18 +138,12 @@ TEST_F(OutputChannel, CurrentColoursStartAsTheScreenReportsAndFollowSetColor) {
   EXPECT_EQ(currentBackground(), 3);
 }
 
-TEST_F(OutputChannel, FormattedPiecesAreCutAtTheSharedBuffer) {
+TEST_F(OutputChannel, FormattedPiecesAreCutAtTheirBuffer) {
   options.redirectable = 'Y';
   selectOutputMode(options);
   const std::string longText(1000, 'x');
   EXPECT_EQ(captureStdout([&] { printFormatted("%s|%d", longText.c_str(), 5); }),
             std::string(kFormatBufferSize - 1, 'x'));
-  // The buffer itself as an argument: formatted apart, then copied.
-  EXPECT_EQ(captureStdout([] {
-              printFormatted("%s", "abc");
-              printFormatted("[%s]", formatBuffer);
-            }),
-            "abc[abc]");
 }
 
 TEST_F(OutputChannel, LongTextPrintsWhole) {

@@ -12,8 +12,6 @@
 #include "platform/cp437.h"
 #include "shared/display_settings.h"
 
-char formatBuffer[kFormatBufferSize];
-
 namespace {
 
 // The mode held for the run; until one is selected, the mode of the default
@@ -169,15 +167,13 @@ void printSpaces(int count) {
 }
 
 void printFormatted(const char* format, ...) {
-  // Formatted apart first, so that a caller may pass the shared buffer itself
-  // as an argument; a longer piece is cut at the buffer's size.
+  // A longer piece is cut at the buffer's size.
   char piece[kFormatBufferSize];
   va_list arguments;
   va_start(arguments, format);
   vsnprintf(piece, sizeof piece, format, arguments);
   va_end(arguments);
-  std::memcpy(formatBuffer, piece, sizeof piece);
-  printText(formatBuffer);
+  printText(piece);
 }
 
 namespace {

@@ -9,13 +9,12 @@
 
 #include "lister/options/options.h"
 
-// One shared formatting buffer; a formatted piece never exceeds it.
+// The longest formatted piece, its NUL included; a longer one is cut.
 constexpr size_t kFormatBufferSize = 300;
-extern char formatBuffer[kFormatBufferSize];
 
 // Writes the text unchanged ('%' has no meaning here).
 void printText(const char* text);
-// Formats into the shared buffer (snprintf: never past its end) and prints.
+// Formats (snprintf: never past kFormatBufferSize) and prints.
 void printFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes the text to standard output in the plain form of redirect mode,

@@ -35,10 +35,6 @@ constexpr int kReadOnlyLetterColor = 10;
 constexpr int kSystemLetterColor = 14;
 constexpr int kHiddenLetterColor = 11;
 
-// Cells printed on the current row; every listing fills its last row, so it
-// is 0 again at the end of each listing.
-int cellsOnRow = 0;
-
 bool autoLayout(const COptions& options) { return options.layout == Layout::automatic; }
 
 bool oneColumnLayout(const COptions& options) { return options.layout == Layout::oneColumn; }
@@ -137,9 +133,10 @@ int printNameField(const COptions& options, const DisplaySettingsBlock& settings
     if (length < autoWidth) printSpaces(autoWidth - length);
     return color;
   }
-  std::snprintf(formatBuffer, kFormatBufferSize, "%-8s %-3s", base, extension);
-  if (isOn(options.lowerCase)) ascii::lowerInPlace(formatBuffer);
-  printText(formatBuffer);
+  char field[32];
+  std::snprintf(field, sizeof field, "%-8s %-3s", base, extension);
+  if (isOn(options.lowerCase)) ascii::lowerInPlace(field);
+  printText(field);
   return color;
 }
 
@@ -295,8 +292,9 @@ void printLongNameColumn(const COptions& options, const DisplaySettingsBlock& se
   printText(name);
 }
 
+// lastInRow: the cell ends its row (every listing fills its last row).
 void printCell(const COptions& options, const DisplaySettingsBlock& settings, const COSFile& entry,
-               uint32_t longest, int columns, const Geometry& shape) {
+               uint32_t longest, bool lastInRow, const Geometry& shape) {
   const int savedBackground = currentBackground();
   // The whole cell of a read-only entry stands on one band of colour, the
   // spaces between its fields included.
@@ -325,9 +323,8 @@ void printCell(const COptions& options, const DisplaySettingsBlock& settings, co
     printLongNameColumn(options, settings, entry, color);
   }
   setColor(savedBackground, true);
-  if (++cellsOnRow == columns) {
+  if (lastInRow) {
     endLine();
-    cellsOnRow = 0;
   } else {
     setColor(settings.borderColor, false);
     printChar(settings.verticalChar);
@@ -383,12 +380,14 @@ void printListingBody(const COptions& options, const DisplaySettingsBlock& setti
   const uint32_t cells = static_cast<uint32_t>(rows) * static_cast<uint32_t>(columns);
   if (isOn(options.leftToRight)) {
     for (uint32_t cell = 0; cell < cells; ++cell)
-      printCell(options, settings, cell < count ? *index[cell] : blank, longest, columns, shape);
+      printCell(options, settings, cell < count ? *index[cell] : blank, longest,
+                (cell + 1) % static_cast<uint32_t>(columns) == 0, shape);
   } else {
     for (uint32_t row = 0; row < static_cast<uint32_t>(rows); ++row) {
       for (uint32_t column = 0; column < static_cast<uint32_t>(columns); ++column) {
         const uint32_t at = row + static_cast<uint32_t>(rows) * column;
-        printCell(options, settings, at < count ? *index[at] : blank, longest, columns, shape);
+        printCell(options, settings, at < count ? *index[at] : blank, longest,
+                  column + 1 == static_cast<uint32_t>(columns), shape);
       }
     }
   }
