@@ -4,6 +4,7 @@
 // a '%' in the listed path, and a QVELBATCH that cannot be created.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <cctype>
 #include <string>
@@ -356,6 +357,33 @@ TEST_F(BatchRun, UnusableFileNameIsReportedAndTheListingGoesOn) {
   }
   EXPECT_FALSE(exists(tree.path("NODIR")));
   EXPECT_EQ(readFile(tree.path("OUT/KEEP.BAT")), "precious\r\n");
+}
+
+// A file that DOS keeps read-only (the bit in user.DOSATTRIB, on a drive
+// that keeps DOS attributes there) is never replaced, though its host mode
+// would allow it; on a drive that does not read user.DOSATTRIB it is.
+TEST_F(BatchRun, ATargetReadOnlyByItsStoredDosAttributesIsNeverReplaced) {
+  tree.fileWithContent("OUT/KEEP.BAT", "precious\r\n");
+  const char readOnly[] = "0x21";
+  if (setxattr(tree.path("OUT/KEEP.BAT").c_str(), "user.DOSATTRIB", readOnly, sizeof readOnly, 0) != 0)
+    GTEST_SKIP() << "the test file system has no user extended attributes";
+  RunOptions options;
+  options.workingDirectory = tree.path("OUT");
+  options.environment = testing_support::baseEnvironment();
+  options.environment.push_back("QVELDRIVES=C=" + tree.root() + ",dosattrib");
+  options.environment.push_back("QVELBATCH=C:\\OUT\\KEEP.BAT");
+  const ProgramRun refused = testing_support::runProgram(QVEL_BINARY, {"C:\\DOCS\\", "/R", "/BDEL"}, options);
+  EXPECT_EQ(refused.exitStatus, 1) << refused.err;
+  EXPECT_NE(refused.out.find("Unable to open \"C:\\OUT\\KEEP.BAT\" for output."), std::string::npos)
+      << refused.out;
+  EXPECT_EQ(readFile(tree.path("OUT/KEEP.BAT")), "precious\r\n");
+
+  options.environment[options.environment.size() - 2] = "QVELDRIVES=C=" + tree.root();
+  const ProgramRun replaced =
+      testing_support::runProgram(QVEL_BINARY, {"C:\\DOCS\\", "/R", "/BDEL"}, options);
+  EXPECT_EQ(replaced.exitStatus, 0) << replaced.err;
+  EXPECT_EQ(commandLines(readFile(tree.path("OUT/KEEP.BAT"))),
+            (std::vector<std::string>{"DEL C:\\DOCS\\A.TXT", "DEL C:\\DOCS\\B.TXT"}));
 }
 
 // A name that is not a regular file of its own: the batch file is never
