@@ -1,4 +1,5 @@
-// The lister's one settings record. Flags hold 'Y' or 'N'; text fields are
+// The lister's one settings record, at the bottom of the lister: every
+// folder reads it. Flags hold 'Y' or 'N'; text fields are
 // fixed-size arrays whose width includes the terminating NUL.
 #pragma once
 
