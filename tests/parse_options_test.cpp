@@ -4,6 +4,7 @@
 // finishing rules of a whole parse.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -51,32 +52,86 @@ void plainOutput() {
 void set(char* field, size_t size, const char* text) { std::snprintf(field, size, "%s", text); }
 #define SET(field, text) set(field, sizeof field, text)
 
-// The record as text, field by field, so that a failure names the field.
+// Every field of the record, once: the comparisons below go through this
+// list, and the test after it checks that the list covers the record byte
+// for byte, so that a field added to the record cannot be left out.
+struct Field {
+  enum Kind { value, text };
+  const char* name;
+  size_t offset;
+  size_t size;
+  Kind kind;
+};
+const Field kFields[] = {
+    {"layout", offsetof(COptions, layout), sizeof COptions::layout, Field::value},
+    {"layoutDecided", offsetof(COptions, layoutDecided), sizeof COptions::layoutDecided, Field::value},
+    {"fullSizes", offsetof(COptions, fullSizes), sizeof COptions::fullSizes, Field::value},
+    {"extendedColors", offsetof(COptions, extendedColors), sizeof COptions::extendedColors, Field::value},
+    {"dirSizes", offsetof(COptions, dirSizes), sizeof COptions::dirSizes, Field::value},
+    {"sortOrder", offsetof(COptions, sortOrder), sizeof COptions::sortOrder, Field::value},
+    {"sortReversed", offsetof(COptions, sortReversed), sizeof COptions::sortReversed, Field::value},
+    {"leftToRight", offsetof(COptions, leftToRight), sizeof COptions::leftToRight, Field::value},
+    {"redirectable", offsetof(COptions, redirectable), sizeof COptions::redirectable, Field::value},
+    {"clearScreen", offsetof(COptions, clearScreen), sizeof COptions::clearScreen, Field::value},
+    {"showHelp", offsetof(COptions, showHelp), sizeof COptions::showHelp, Field::value},
+    {"showInfo", offsetof(COptions, showInfo), sizeof COptions::showInfo, Field::value},
+    {"pauseOff", offsetof(COptions, pauseOff), sizeof COptions::pauseOff, Field::value},
+    {"lowerCase", offsetof(COptions, lowerCase), sizeof COptions::lowerCase, Field::value},
+    {"ansiColors", offsetof(COptions, ansiColors), sizeof COptions::ansiColors, Field::value},
+    {"subdirectories", offsetof(COptions, subdirectories), sizeof COptions::subdirectories, Field::value},
+    {"showEmptyDirs", offsetof(COptions, showEmptyDirs), sizeof COptions::showEmptyDirs, Field::value},
+    {"readOnlyInverse", offsetof(COptions, readOnlyInverse), sizeof COptions::readOnlyInverse, Field::value},
+    {"pauseAtEnd", offsetof(COptions, pauseAtEnd), sizeof COptions::pauseAtEnd, Field::value},
+    {"caseSensitive", offsetof(COptions, caseSensitive), sizeof COptions::caseSensitive, Field::value},
+    {"matchShortNames", offsetof(COptions, matchShortNames), sizeof COptions::matchShortNames, Field::value},
+    {"matchLongNames", offsetof(COptions, matchLongNames), sizeof COptions::matchLongNames, Field::value},
+    {"alwaysLongNames", offsetof(COptions, alwaysLongNames), sizeof COptions::alwaysLongNames, Field::value},
+    {"showFileList", offsetof(COptions, showFileList), sizeof COptions::showFileList, Field::value},
+    {"showVersion", offsetof(COptions, showVersion), sizeof COptions::showVersion, Field::value},
+    {"forceDosCalls", offsetof(COptions, forceDosCalls), sizeof COptions::forceDosCalls, Field::value},
+    {"minimumOutput", offsetof(COptions, minimumOutput), sizeof COptions::minimumOutput, Field::value},
+    {"noTimestamp", offsetof(COptions, noTimestamp), sizeof COptions::noTimestamp, Field::value},
+    {"attrFilter", offsetof(COptions, attrFilter), sizeof COptions::attrFilter, Field::text},
+    {"dateFilter", offsetof(COptions, dateFilter), sizeof COptions::dateFilter, Field::text},
+    {"sizeFilter", offsetof(COptions, sizeFilter), sizeof COptions::sizeFilter, Field::text},
+    {"makeBatch", offsetof(COptions, makeBatch), sizeof COptions::makeBatch, Field::value},
+    {"batchTemplate", offsetof(COptions, batchTemplate), sizeof COptions::batchTemplate, Field::text},
+    {"dirPath", offsetof(COptions, dirPath), sizeof COptions::dirPath, Field::text},
+    {"walkPath", offsetof(COptions, walkPath), sizeof COptions::walkPath, Field::text},
+    {"filePatterns", offsetof(COptions, filePatterns), sizeof COptions::filePatterns, Field::text},
+    {"driveSpec", offsetof(COptions, driveSpec), sizeof COptions::driveSpec, Field::text},
+    {"excludePatterns", offsetof(COptions, excludePatterns), sizeof COptions::excludePatterns, Field::text},
+};
+
+// The record as text, field by field, so that a failure names the field: a
+// one-byte value as its number, a text up to its NUL.
 std::string describe(const COptions& o) {
   std::string text;
-  auto flag = [&](const char* name, char value) { text += std::string(name) + "=" + value + " "; };
-  auto number = [&](const char* name, int value) {
-    text += std::string(name) + "=" + std::to_string(value) + " ";
-  };
-  auto field = [&](const char* name, const char* value) { text += std::string(name) + "=[" + value + "] "; };
-  number("layout", static_cast<int>(o.layout)), number("layoutDecided", o.layoutDecided);
-  flag("fullSizes", o.fullSizes);
-  flag("extendedColors", o.extendedColors), flag("dirSizes", o.dirSizes),
-      number("sortOrder", static_cast<int>(o.sortOrder));
-  number("sortReversed", o.sortReversed), flag("leftToRight", o.leftToRight);
-  flag("redirectable", o.redirectable), flag("clearScreen", o.clearScreen), flag("showHelp", o.showHelp);
-  flag("showInfo", o.showInfo), flag("pauseOff", o.pauseOff), flag("lowerCase", o.lowerCase);
-  flag("ansiColors", o.ansiColors), flag("subdirectories", o.subdirectories);
-  flag("showEmptyDirs", o.showEmptyDirs), flag("readOnlyInverse", o.readOnlyInverse);
-  flag("pauseAtEnd", o.pauseAtEnd), flag("caseSensitive", o.caseSensitive);
-  flag("matchShortNames", o.matchShortNames), flag("matchLongNames", o.matchLongNames);
-  flag("alwaysLongNames", o.alwaysLongNames);
-  flag("showFileList", o.showFileList), flag("forceDosCalls", o.forceDosCalls);
-  flag("minimumOutput", o.minimumOutput), flag("noTimestamp", o.noTimestamp), flag("makeBatch", o.makeBatch);
-  field("attrFilter", o.attrFilter), field("dateFilter", o.dateFilter), field("sizeFilter", o.sizeFilter);
-  field("batchTemplate", o.batchTemplate), field("dirPath", o.dirPath), field("filePatterns", o.filePatterns);
-  field("driveSpec", o.driveSpec), field("excludePatterns", o.excludePatterns);
+  const auto* bytes = reinterpret_cast<const unsigned char*>(&o);
+  for (const Field& f : kFields) {
+    text += f.name;
+    if (f.kind == Field::text) {
+      text += "=[" +
+              std::string(reinterpret_cast<const char*>(bytes + f.offset),
+                          strnlen(reinterpret_cast<const char*>(bytes + f.offset), f.size)) +
+              "] ";
+    } else {
+      text += "=" + std::to_string(bytes[f.offset]) + " ";
+    }
+  }
   return text;
+}
+
+TEST(OptionFields, TheListCoversTheWholeRecord) {
+  size_t end = 0;
+  for (const Field& f : kFields) {
+    EXPECT_EQ(f.offset, end) << f.name << " is not right after the field before it";
+    if (f.kind == Field::value) {
+      EXPECT_EQ(f.size, 1u) << f.name;
+    }
+    end = f.offset + f.size;
+  }
+  EXPECT_EQ(end, sizeof(COptions)) << "a field of the record is missing from the list";
 }
 
 struct SwitchCase {
@@ -525,6 +580,37 @@ TEST_F(ParseOptions, FinishingRulesUpperCasePatternsUnlessCaseSensitive) {
   ASSERT_TRUE(parse("/R", {"/!*.bak,Old*", "/WC", "*.cpp,*.H"}, out));
   EXPECT_STREQ(options.excludePatterns, "*.bak,Old*");
   EXPECT_STREQ(options.filePatterns, "*.cpp,*.H");
+}
+
+}  // namespace
+
+namespace {
+
+// The parse itself prints nothing and resolves nothing: its refusals come
+// back as reports, in the mode of the arguments before each, and the path
+// as typed, even one that names nothing.
+TEST(ParseCommandLine, PrintsNothingAndLeavesThePathAsTyped) {
+  setenv("QVELCMD", "/R /Q /F", 1);
+  std::string arguments[] = {"qvel", "no\\such\\dir", "/N", "/5", "/L"};
+  char* argv[] = {arguments[0].data(), arguments[1].data(), arguments[2].data(),
+                  arguments[3].data(), arguments[4].data(), nullptr};
+  ParsedCommandLine parsed;
+  EXPECT_EQ(captured([&] { parsed = parseCommandLine(5, argv); }), "");
+  unsetenv("QVELCMD");
+  EXPECT_FALSE(parsed.accepted);
+  ASSERT_EQ(parsed.reportCount, 3);
+  EXPECT_EQ(parsed.reports[0].kind, ArgumentReport::Kind::refused);
+  EXPECT_EQ(parsed.reports[0].refusal.offending, "/Q");
+  EXPECT_EQ(parsed.reports[0].mode.redirectable, 'Y');
+  EXPECT_EQ(parsed.reports[1].kind, ArgumentReport::Kind::presetsIgnored);
+  EXPECT_EQ(parsed.reports[2].refusal.offending, "/5");
+  EXPECT_EQ(parsed.reports[2].mode.ansiColors, 'Y');
+  EXPECT_TRUE(parsed.pathGiven);
+  EXPECT_EQ(parsed.path, "no\\such\\dir");
+  EXPECT_EQ(parsed.reportsBeforePath, 2);
+  EXPECT_STREQ(parsed.options.dirPath, "");
+  EXPECT_EQ(parsed.options.fullSizes, 'N');  // after the refused preset
+  EXPECT_EQ(parsed.options.lowerCase, 'N');  // after the refused argument
 }
 
 }  // namespace
