@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <sys/xattr.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -357,6 +358,58 @@ TEST_F(BatchRun, UnusableFileNameIsReportedAndTheListingGoesOn) {
   }
   EXPECT_FALSE(exists(tree.path("NODIR")));
   EXPECT_EQ(readFile(tree.path("OUT/KEEP.BAT")), "precious\r\n");
+}
+
+// What the command lines name, where a wrong name makes the command act on
+// other files when the batch runs:
+// - COPY reads a '+' as joining two files (COPY C:\A+B\F.TXT A: would join
+//   C:\A and B\F.TXT), so a directory with one is named by its alias;
+// - COMMAND.COM splits a path at its blanks (DEL C:\SUB FOLDER\A.TXT would
+//   delete in C:\SUB), so a typed long path reaches the lines without them;
+// - with /S the batch file, made in the current directory at the first
+//   report, is found again by the walk: a line for it would have the batch
+//   act on itself while it runs; another file of that name is listed.
+TEST_F(BatchRun, EachLineNamesItsFileAsTheCommandReadsIt) {
+  tree.file("a+b/F.TXT", 1);
+  tree.file("Sub Folder/A.TXT", 1);
+  tree.file("SUB/KEEP.TXT", 1);
+  tree.file("SUB/A.TXT", 1);
+  tree.file("OTHER/QVELTEMP.BAT", 1);
+  const struct {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::string workingDirectory;
+    std::vector<std::string> present;  // whole lines
+    std::vector<std::string> absent;   // texts found on no line
+  } cases[] = {
+      {"a '+' in a directory",
+       {"/R", "/T", "/BCOPY ^ A:", "C:\\a+b"},
+       "OUT",
+       {"COPY C:\\A_B~1\\F.TXT A:"},
+       {"+"}},
+      {"blanks in the typed path",
+       {"/R", "/T", "C:\\Sub Folder", "/BDEL"},
+       "OUT",
+       {"DEL C:\\SUBFOL~1\\A.TXT"},
+       {"Sub Folder", "SUB FOLDER"}},
+      {"the batch file itself",
+       {"/R", "/T", "/S", "/BDEL", "C:\\"},
+       "SUB",
+       {"DEL C:\\SUB\\A.TXT", "DEL C:\\OTHER\\QVELTEMP.BAT"},
+       {"C:\\SUB\\QVELTEMP.BAT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProgramRun result = run(c.arguments, {}, c.workingDirectory);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const std::string path = tree.path(c.workingDirectory + "/QVELTEMP.BAT");
+    const std::vector<std::string> lines = commandLines(readFile(path));
+    for (const std::string& line : c.present)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    for (const std::string& line : lines)
+      for (const std::string& text : c.absent) EXPECT_EQ(line.find(text), std::string::npos) << line;
+    std::remove(path.c_str());
+  }
 }
 
 // A file that DOS keeps read-only (the bit in user.DOSATTRIB, on a drive
