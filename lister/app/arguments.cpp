@@ -65,7 +65,13 @@ void printReports(const ParsedCommandLine& parsed, int count) {
 // is reported where it stood among the arguments, and what followed it
 // counts no more.
 bool parseAndResolve(COptions& options, int argc, char** argv) {
-  const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+  ParsedCommandLine parsed = parseCommandLine(argc, argv);
+  // A path among the presets that cannot be resolved is refused where it
+  // stands, as a bad preset is: the parse is made again with it refused.
+  if (parsed.pathFromPresets) {
+    COptions probe = parsed.options;
+    if (!resolveListedPath(probe, parsed.path.c_str())) parsed = parseCommandLine(argc, argv, true);
+  }
   options = parsed.options;
   // A refused argument with no path before it leaves nothing to resolve.
   if (!parsed.accepted && !parsed.pathGiven) {

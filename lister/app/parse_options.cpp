@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "lister/app/listed_path.h"
 #include "lister/select/sort.h"
 #include "platform/ascii.h"
 #include "platform/environment.h"
@@ -379,9 +380,13 @@ void addReport(ParsedCommandLine& parsed, ArgumentReport::Kind kind, const Argum
   report.mode = mode;
 }
 
+bool isPath(const char* token) {
+  return token[0] != '/' && std::strcmp(token, "--help") != 0 && std::strcmp(token, "--version") != 0;
+}
+
 bool takeArgument(ParsedCommandLine& parsed, const ReportMode& mode, const char* token) {
   ArgumentRefusal refusal;
-  if (token[0] != '/' && std::strcmp(token, "--help") != 0 && std::strcmp(token, "--version") != 0) {
+  if (isPath(token)) {
     if (parsed.pathGiven) {
       refuse(refusal, kOnePathMessage, token);
       addReport(parsed, ArgumentReport::Kind::refused, refusal, mode);
@@ -404,7 +409,7 @@ ReportMode reportModeOf(const COptions& options) {
   return {options.redirectable, options.ansiColors, options.pauseOff, options.pauseAtEnd};
 }
 
-ParsedCommandLine parseCommandLine(int argc, char** argv) {
+ParsedCommandLine parseCommandLine(int argc, char** argv, bool presetPathTooLong) {
   ParsedCommandLine parsed;
   COptions& options = parsed.options;
   setDefaultOptions(options);
@@ -417,7 +422,13 @@ ParsedCommandLine parseCommandLine(int argc, char** argv) {
     size_t position = 0;
     std::string_view token;
     while (ascii::nextToken(presets, " ", position, token)) {
-      if (takeArgument(parsed, mode, std::string(token).c_str())) {
+      const std::string text(token);
+      if (presetPathTooLong && isPath(text.c_str()) && !parsed.pathGiven) {
+        ArgumentRefusal refusal;
+        refuse(refusal, kPathTooLongMessage, text.c_str());
+        addReport(parsed, ArgumentReport::Kind::refused, refusal, mode);
+      } else if (takeArgument(parsed, mode, text.c_str())) {
+        if (isPath(text.c_str())) parsed.pathFromPresets = true;
         mode = reportModeOf(options);
         continue;
       }

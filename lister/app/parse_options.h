@@ -44,13 +44,17 @@ struct ParsedCommandLine {
   int reportCount = 0;
   // The path argument as typed, if any, with what stood before it.
   bool pathGiven = false;
+  bool pathFromPresets = false;
   std::string path;
   int reportsBeforePath = 0;
   ReportMode pathMode;
 };
 
 // Reads QVELCMD and the arguments; prints nothing and reads no disk.
-ParsedCommandLine parseCommandLine(int argc, char** argv);
+// presetPathTooLong: the path among the presets is refused as too long (the
+// path step found so), which ends the presets as any refused preset does,
+// and leaves the command line free to give a path.
+ParsedCommandLine parseCommandLine(int argc, char** argv, bool presetPathTooLong = false);
 
 // One switch (or --help, --version) into the record; false, with the
 // refusal filled in, when it is refused.
