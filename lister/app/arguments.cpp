@@ -70,6 +70,7 @@ bool parseAndResolve(COptions& options, int argc, char** argv) {
   // stands, as a bad preset is: the parse is made again with it refused.
   if (parsed.pathFromPresets) {
     COptions probe = parsed.options;
+    probe.forceDosCalls = parsed.pathForceDosCalls;
     if (!resolveListedPath(probe, parsed.path.c_str())) parsed = parseCommandLine(argc, argv, true);
   }
   options = parsed.options;
@@ -78,7 +79,13 @@ bool parseAndResolve(COptions& options, int argc, char** argv) {
     printReports(parsed, parsed.reportCount);
     return false;
   }
-  if (!resolveListedPath(options, parsed.pathGiven ? parsed.path.c_str() : "")) {
+  // A typed path is resolved with the searches chosen where it stood: a /WD
+  // after it does not change what it names.
+  const char forceDosCalls = options.forceDosCalls;
+  if (parsed.pathGiven) options.forceDosCalls = parsed.pathForceDosCalls;
+  const bool resolved = resolveListedPath(options, parsed.pathGiven ? parsed.path.c_str() : "");
+  options.forceDosCalls = forceDosCalls;
+  if (!resolved) {
     const bool typed = parsed.pathGiven && !parsed.path.empty();
     printReports(parsed, parsed.pathGiven ? parsed.reportsBeforePath : parsed.reportCount);
     ArgumentReport report{ArgumentReport::Kind::refused,

@@ -396,6 +396,7 @@ bool takeArgument(ParsedCommandLine& parsed, const ReportMode& mode, const char*
     parsed.path = token;
     parsed.reportsBeforePath = parsed.reportCount;
     parsed.pathMode = mode;
+    parsed.pathForceDosCalls = parsed.options.forceDosCalls;
     return true;
   }
   if (parseArgument(parsed.options, refusal, token)) return true;

@@ -48,6 +48,8 @@ struct ParsedCommandLine {
   std::string path;
   int reportsBeforePath = 0;
   ReportMode pathMode;
+  // /WD as it stood at the path: the searches that decide what it names.
+  char pathForceDosCalls = 'N';
 };
 
 // Reads QVELCMD and the arguments; prints nothing and reads no disk.

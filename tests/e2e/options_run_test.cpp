@@ -275,6 +275,9 @@ TEST_F(PathArgument, DirectoriesPatternsAndDrives) {
       {{"docs"}, "", "C:\\DOCS\\|*.*|C:|Y"},
       {{"..\\docs\\"}, "DOCS", "C:\\DOCS\\|*.*|C:|Y"},
       {{"C:\\DOCS\\Sub Folder"}, "", "C:\\DOCS\\SUB FOLDER\\|*.*|C:|Y"},
+      // The searches are those chosen where the path stood: a classic search
+      // after it would not find a name with a blank.
+      {{"C:\\DOCS\\Sub Folder", "/WD"}, "", "C:\\DOCS\\SUB FOLDER\\|*.*|C:|Y"},
       {{"C:\\DOCS\\*.cpp,*.h"}, "", "C:\\DOCS\\|*.CPP,*.H|C:|Y"},
       {{"/WC", "C:\\DOCS\\*.cpp,*.h"}, "", "C:\\DOCS\\|*.cpp,*.h|C:|Y"},
       {{"docs\\readme.txt"}, "", "C:\\DOCS\\|README.TXT|C:|Y"},
