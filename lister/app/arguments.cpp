@@ -10,17 +10,17 @@
 namespace {
 
 // An argument's refusal in its three lines.
-void printRefusal(const ArgumentRefusal& refusal) {
+void printRefusal(const char* message, const char* offending) {
   const DisplaySettingsBlock& settings = displaySettings();
   endLine();
   setColor(settings.directoryColor, false);
   // Printed in pieces so that an offending text of any length is shown whole.
   printText("\"");
-  printText(refusal.offending.c_str());
+  printText(offending);
   printText("\" is invalid.");
   endLine();
   setColor(settings.directoryColor, false);
-  printText(refusal.message);
+  printText(message);
   endLine();
   setColor(settings.textColor, false);
   printText("Use the /H option for help.");
@@ -28,17 +28,16 @@ void printRefusal(const ArgumentRefusal& refusal) {
 }
 
 // Each report goes out in the output mode of the arguments before it.
+void selectReportMode(const ReportMode& mode) {
+  selectOutput(mode.redirectable, mode.ansiColors, mode.pauseOff);
+}
+
 }  // namespace
 
 void printArgumentReport(const ArgumentReport& report) {
-  COptions mode;
-  setDefaultOptions(mode);
-  mode.redirectable = report.mode.redirectable;
-  mode.ansiColors = report.mode.ansiColors;
-  mode.pauseOff = report.mode.pauseOff;
-  selectOutput(mode);
+  selectReportMode(report.mode);
   if (report.kind == ArgumentReport::Kind::refused) {
-    printRefusal(report.refusal);
+    printRefusal(report.refusal.message, report.refusal.offending.c_str());
     return;
   }
   setColor(11, false);
@@ -58,21 +57,8 @@ void printReports(const ParsedCommandLine& parsed, int count) {
   for (int i = 0; i < count && i < parsed.reportCount; ++i) printArgumentReport(parsed.reports[i]);
 }
 
-}  // namespace
-
-// Parse and resolve: the arguments into the run's record, then the path
-// into the drive, directory and patterns. A path that cannot be resolved
-// is reported where it stood among the arguments, and what followed it
-// counts no more.
-bool parseAndResolve(COptions& options, int argc, char** argv) {
-  ParsedCommandLine parsed = parseCommandLine(argc, argv);
-  // A path among the presets that cannot be resolved is refused where it
-  // stands, as a bad preset is: the parse is made again with it refused.
-  if (parsed.pathFromPresets) {
-    COptions probe = parsed.options;
-    probe.forceDosCalls = parsed.pathForceDosCalls;
-    if (!resolveListedPath(probe, parsed.path.c_str())) parsed = parseCommandLine(argc, argv, true);
-  }
+// The path step after a parse, and the reports of both.
+bool resolveParsed(COptions& options, const ParsedCommandLine& parsed) {
   options = parsed.options;
   // A refused argument with no path before it leaves nothing to resolve.
   if (!parsed.accepted && !parsed.pathGiven) {
@@ -86,16 +72,32 @@ bool parseAndResolve(COptions& options, int argc, char** argv) {
   const bool resolved = resolveListedPath(options, parsed.pathGiven ? parsed.path.c_str() : "");
   options.forceDosCalls = forceDosCalls;
   if (!resolved) {
-    const bool typed = parsed.pathGiven && !parsed.path.empty();
     printReports(parsed, parsed.pathGiven ? parsed.reportsBeforePath : parsed.reportCount);
-    ArgumentReport report{ArgumentReport::Kind::refused,
-                          {kPathTooLongMessage, typed ? parsed.path : "."},
-                          parsed.pathGiven ? parsed.pathMode : reportModeOf(options)};
-    printArgumentReport(report);
+    selectReportMode(parsed.pathGiven ? parsed.pathMode : reportModeOf(options));
+    printRefusal(kPathTooLongMessage, parsed.pathGiven && !parsed.path.empty() ? parsed.path.c_str() : ".");
     // What followed the path counts no more: /Z only if it came before.
     if (parsed.pathGiven) options.pauseAtEnd = parsed.pathMode.pauseAtEnd;
     return false;
   }
   printReports(parsed, parsed.reportCount);
   return parsed.accepted;
+}
+
+}  // namespace
+
+// Parse and resolve: the arguments into the run's record, then the path
+// into the drive, directory and patterns. A path that cannot be resolved
+// is reported where it stood among the arguments, and what followed it
+// counts no more.
+bool parseAndResolve(COptions& options, int argc, char** argv) {
+  const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+  // A path among the presets that cannot be resolved is refused where it
+  // stands, as a bad preset is: the parse is made again with it refused.
+  if (parsed.pathFromPresets) {
+    COptions probe = parsed.options;
+    probe.forceDosCalls = parsed.pathForceDosCalls;
+    if (!resolveListedPath(probe, parsed.path.c_str()))
+      return resolveParsed(options, parseCommandLine(argc, argv, true));
+  }
+  return resolveParsed(options, parsed);
 }

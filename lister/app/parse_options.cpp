@@ -384,11 +384,12 @@ bool isPath(const char* token) {
   return token[0] != '/' && std::strcmp(token, "--help") != 0 && std::strcmp(token, "--version") != 0;
 }
 
-bool takeArgument(ParsedCommandLine& parsed, const ReportMode& mode, const char* token) {
+// pathTooLong: a path here is refused as too long for DOS.
+bool takeArgument(ParsedCommandLine& parsed, const ReportMode& mode, const char* token, bool pathTooLong) {
   ArgumentRefusal refusal;
   if (isPath(token)) {
-    if (parsed.pathGiven) {
-      refuse(refusal, kOnePathMessage, token);
+    if (parsed.pathGiven || pathTooLong) {
+      refuse(refusal, pathTooLong ? kPathTooLongMessage : kOnePathMessage, token);
       addReport(parsed, ArgumentReport::Kind::refused, refusal, mode);
       return false;
     }
@@ -423,13 +424,9 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, bool presetPathTooLong
     size_t position = 0;
     std::string_view token;
     while (ascii::nextToken(presets, " ", position, token)) {
-      const std::string text(token);
-      if (presetPathTooLong && isPath(text.c_str()) && !parsed.pathGiven) {
-        ArgumentRefusal refusal;
-        refuse(refusal, kPathTooLongMessage, text.c_str());
-        addReport(parsed, ArgumentReport::Kind::refused, refusal, mode);
-      } else if (takeArgument(parsed, mode, text.c_str())) {
-        if (isPath(text.c_str())) parsed.pathFromPresets = true;
+      const bool wasGiven = parsed.pathGiven;
+      if (takeArgument(parsed, mode, std::string(token).c_str(), presetPathTooLong && !wasGiven)) {
+        parsed.pathFromPresets = parsed.pathGiven;
         mode = reportModeOf(options);
         continue;
       }
@@ -439,7 +436,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, bool presetPathTooLong
   }
 
   for (int i = 1; i < argc; ++i) {
-    if (!takeArgument(parsed, mode, environment::argument(argv[i]).c_str())) {
+    if (!takeArgument(parsed, mode, environment::argument(argv[i]).c_str(), false)) {
       parsed.accepted = false;
       return parsed;
     }

@@ -15,10 +15,10 @@ struct ArgumentRefusal {
 // What of the record stood before an argument, for its report: the
 // switches that select the output (/R, /N, /P) and /Z.
 struct ReportMode {
-  char redirectable = 'N';
-  char ansiColors = 'N';
-  char pauseOff = 'N';
-  char pauseAtEnd = 'N';
+  char redirectable;
+  char ansiColors;
+  char pauseOff;
+  char pauseAtEnd;
 };
 ReportMode reportModeOf(const COptions& options);
 
@@ -27,7 +27,7 @@ ReportMode reportModeOf(const COptions& options);
 // arguments before it.
 struct ArgumentReport {
   enum class Kind { refused, presetsIgnored };
-  Kind kind = Kind::refused;
+  Kind kind;
   ArgumentRefusal refusal;
   ReportMode mode;
 };
@@ -47,7 +47,7 @@ struct ParsedCommandLine {
   bool pathFromPresets = false;
   std::string path;
   int reportsBeforePath = 0;
-  ReportMode pathMode;
+  ReportMode pathMode;  // set with path
   // /WD as it stood at the path: the searches that decide what it names.
   char pathForceDosCalls = 'N';
 };

@@ -26,21 +26,8 @@ Run* activeRun = nullptr;
   // Printing below must not come back here should an allocation fail again.
   std::set_new_handler(nullptr);
   activeRun->exitStatus = 1;
-  static const char kFirst[] = "*** OUT OF MEMORY *** Unable to allocate object.";
-  static const char kSecond[] = "                      Trapped by outOfMemHandler.";
-  // On standard error, never into a redirected listing; the screen shows it too.
-  console::writeStandardError(kFirst);
-  console::writeStandardError("\n");
-  console::writeStandardError(kSecond);
-  console::writeStandardError("\n");
-  if (outputMode() == OutputMode::screen) {
-    setColor(12, false);
-    endLine();
-    printText(kFirst);
-    endLine();
-    printText(kSecond);
-    endLine();
-  }
+  reportOutOfMemory("*** OUT OF MEMORY *** Unable to allocate object.",
+                    "                      Trapped by outOfMemHandler.");
   exitProgram(*activeRun);
 }
 
@@ -74,12 +61,13 @@ void exitProgram(Run& run) {
   console::flush();
   // Reported as the host's own tools report a write error.
   if (console::standardOutputError() != 0) reportRunFault("write error", console::standardOutputError());
-  // A batch file asked for and not made fails the run, though its report
-  // stands in the listing: a script must be able to tell.
-  if (isOn(run.options.makeBatch) && batchOpenFailed(run.batch)) run.exitStatus = 1;
-  // Only a run that ended well (Q at the prompt included) puts its batch
-  // file in place; a failed one leaves the name as it was.
-  const bool failed = run.exitStatus != 0 || runFaulted();
-  if (isOn(run.options.makeBatch)) failed ? discardBatchFile(run.batch) : finishBatchFile(run.batch);
+  if (isOn(run.options.makeBatch)) {
+    // A batch file asked for and not made fails the run, though its report
+    // stands in the listing: a script must be able to tell.
+    if (batchOpenFailed(run.batch)) run.exitStatus = 1;
+    // Only a run that ended well (Q at the prompt included) puts its batch
+    // file in place; a failed one leaves the name as it was.
+    run.exitStatus != 0 || runFaulted() ? discardBatchFile(run.batch) : finishBatchFile(run.batch);
+  }
   std::exit(runFaulted() ? 1 : run.exitStatus);
 }

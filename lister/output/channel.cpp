@@ -121,10 +121,12 @@ void sendAnsiColor(int color, bool background) {
 
 }  // namespace
 
-void selectOutputMode(const COptions& options) {
-  if (isOn(options.redirectable))
+void selectOutputMode(const COptions& options) { selectOutputMode(options.redirectable, options.ansiColors); }
+
+void selectOutputMode(char redirectable, char ansiColors) {
+  if (isOn(redirectable))
     heldMode = OutputMode::redirect;
-  else if (isOn(options.ansiColors))
+  else if (isOn(ansiColors))
     heldMode = OutputMode::ansi;
   else
     heldMode = console::present() ? OutputMode::screen : OutputMode::redirect;

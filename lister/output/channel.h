@@ -38,6 +38,7 @@ void clearTextScreen();
 // channel takes the mode of the default options.
 enum class OutputMode { redirect, ansi, screen };
 void selectOutputMode(const COptions& options);
+void selectOutputMode(char redirectable, char ansiColors);
 OutputMode outputMode();
 
 // The channel as at program start: no mode selected, no ANSI code sent, and

@@ -20,19 +20,8 @@
 
 namespace {
 
-constexpr int kOutOfMemoryColor = 12;
-
-// On standard error, never into a redirected listing; the screen shows it too.
 [[noreturn]] void walkOutOfMemory() {
-  static const char kReport[] = "*** OUT OF MEMORY *** Failure in processDirs function";
-  console::writeStandardError(kReport);
-  console::writeStandardError("\n");
-  if (outputMode() == OutputMode::screen) {
-    setColor(kOutOfMemoryColor, false);
-    endLine();
-    printText(kReport);
-    endLine();
-  }
+  reportOutOfMemory("*** OUT OF MEMORY *** Failure in processDirs function");
   stopRun(RunEnd::failure);
 }
 

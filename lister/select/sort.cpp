@@ -52,23 +52,20 @@ uint64_t dateKey(const CDateTime& t) {
          static_cast<uint64_t>(t.minute()) << 8 | t.second();
 }
 
-template <typename T>
-int threeWay(const T& a, const T& b) {
-  if (a <= b) return b <= a ? 0 : -1;
-  return 1;
-}
-
-int byName(const COSFile& a, const COSFile& b) { return compareText(a.shortName(), b.shortName()); }
+// Each "in order" test answers whether a may stand before b: strictly for
+// the orders whose ties fall newest first, "a <= b" for those that keep the
+// arrival order. Reversed, the test is asked of b and a.
+bool byName(const COSFile& a, const COSFile& b) { return compareText(a.shortName(), b.shortName()) < 0; }
 bool nameKey(const COSFile& entry, SortKey& key) { return textKey(0, entry.shortName(), key); }
 
-int bySize(const COSFile& a, const COSFile& b) { return threeWay(a.fullSize(), b.fullSize()); }
+bool bySize(const COSFile& a, const COSFile& b) { return a.fullSize() <= b.fullSize(); }
 bool sizeKey(const COSFile& entry, SortKey& key) {
   key.first = entry.fullSize();
   key.second = 0;
   return true;
 }
 
-int byDate(const COSFile& a, const COSFile& b) { return threeWay(a.dateTime(), b.dateTime()); }
+bool byDate(const COSFile& a, const COSFile& b) { return a.dateTime() <= b.dateTime(); }
 bool dateTimeKey(const COSFile& entry, SortKey& key) {
   // Each field is one byte but the year, as every DOS date holds; a time
   // outside that has no key.
@@ -81,29 +78,29 @@ bool dateTimeKey(const COSFile& entry, SortKey& key) {
 }
 
 // Directories before files; the name within each group.
-int byGroup(const COSFile& a, const COSFile& b) {
-  const int groupA = a.isDirectory() ? 0 : 1;
-  const int groupB = b.isDirectory() ? 0 : 1;
-  return groupA != groupB ? groupA - groupB : byName(a, b);
+bool byGroup(const COSFile& a, const COSFile& b) {
+  const bool directoryA = a.isDirectory() != 0;
+  if (directoryA != (b.isDirectory() != 0)) return directoryA;
+  return byName(a, b);
 }
 bool groupKey(const COSFile& entry, SortKey& key) {
   return textKey(entry.isDirectory() ? 0 : 1, entry.shortName(), key);
 }
 
-int byExtension(const COSFile& a, const COSFile& b) {
-  return compareText(extensionKey(a.shortName()), extensionKey(b.shortName()));
+bool byExtension(const COSFile& a, const COSFile& b) {
+  return compareText(extensionKey(a.shortName()), extensionKey(b.shortName())) <= 0;
 }
 bool extensionSortKey(const COSFile& entry, SortKey& key) {
   return textKey(0, extensionKey(entry.shortName()), key);
 }
 
-// One order of /O. compare answers as strcmp does; key gives the same order
-// before the direction and the ties are applied to it.
+// One order of /O. inOrder and key give the same order, before the
+// direction and the ties are applied to the key.
 struct SortOrderRow {
   char letter;
   SortOrder order;
   Ties ties;
-  int (*compare)(const COSFile& existing, const COSFile& added);
+  bool (*inOrder)(const COSFile& a, const COSFile& b);
   bool (*key)(const COSFile& entry, SortKey& key);
 };
 
@@ -114,11 +111,6 @@ constexpr SortOrderRow kSortOrders[] = {
     {'G', SortOrder::directoriesFirst, Ties::newestFirst, byGroup, groupKey},
     {'E', SortOrder::extension, Ties::arrivalOrder, byExtension, extensionSortKey},
 };
-
-bool afterByCompare(int order, Ties ties, bool reversed) {
-  if (ties == Ties::newestFirst) return reversed ? order > 0 : order < 0;
-  return reversed ? order >= 0 : order <= 0;
-}
 
 // A reversed order turns the key over; the arrival position breaks ties.
 void finishKey(bool reversed, Ties ties, uint32_t position, SortKey& key) {
@@ -135,8 +127,9 @@ class CEntryOrder final : public CListOrder {
  public:
   constexpr CEntryOrder(const SortOrderRow& row, bool reversed) : row_(row), reversed_(reversed) {}
   bool after(const CObjectBase& existing, const CObjectBase& added) const override {
-    const int order = row_.compare(static_cast<const COSFile&>(existing), static_cast<const COSFile&>(added));
-    return afterByCompare(order, row_.ties, reversed_);
+    const auto& a = static_cast<const COSFile&>(existing);
+    const auto& b = static_cast<const COSFile&>(added);
+    return reversed_ ? row_.inOrder(b, a) : row_.inOrder(a, b);
   }
   bool key(const CObjectBase& entry, uint32_t position, SortKey& key) const override {
     if (!row_.key(static_cast<const COSFile&>(entry), key)) return false;
@@ -151,11 +144,14 @@ class CEntryOrder final : public CListOrder {
 
 constexpr size_t kOrderCount = sizeof kSortOrders / sizeof kSortOrders[0];
 
-const SortOrderRow& rowOf(SortOrder order) {
-  for (const SortOrderRow& row : kSortOrders)
-    if (row.order == order) return row;
-  return kSortOrders[0];
+// The rows stand in the order of the SortOrder values, so that a value is
+// its row's index.
+constexpr bool rowsInValueOrder() {
+  for (size_t i = 0; i < kOrderCount; ++i)
+    if (static_cast<size_t>(kSortOrders[i].order) != i) return false;
+  return true;
 }
+static_assert(rowsInValueOrder(), "the sort-order rows must follow the SortOrder values");
 
 // The subdirectory names: CDirName objects.
 class CDirNameOrder final : public CListOrder {
@@ -194,7 +190,7 @@ const CListOrder& entryOrder(SortOrder order, bool reversed) {
       {kSortOrders[0], true}, {kSortOrders[1], true}, {kSortOrders[2], true},
       {kSortOrders[3], true}, {kSortOrders[4], true},
   };
-  const size_t index = static_cast<size_t>(&rowOf(order) - kSortOrders);
+  const size_t index = static_cast<size_t>(order) < kOrderCount ? static_cast<size_t>(order) : 0;
   return reversed ? backwards[index] : normal[index];
 }
 
