@@ -1,6 +1,8 @@
 // The batch writer over hand-built listings: the command line of each entry,
 // the filters section, the whole file with its header and trailer, lazy
 // creation and the single failed open.
+#include "lister/batch/batch.h"
+
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -13,7 +15,6 @@
 #include <vector>
 
 #include "lister/app/batch_sink.h"
-#include "lister/batch/batch.h"
 #include "lister/options/product.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"

@@ -1,5 +1,7 @@
 // The output channel's redirect and ANSI modes, to the byte, with standard
 // output captured in a temporary file around the calls.
+#include "lister/output/channel.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -8,7 +10,6 @@
 #include <string>
 
 #include "lister/options/options.h"
-#include "lister/output/channel.h"
 #include "platform/console.h"
 #include "shared/display_settings.h"
 #include "tests/support/capture_stdout.h"

@@ -1,11 +1,12 @@
 // Extension colours: the first usable row of the table wins.
+#include "lister/output/display_colors.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
 
 #include "lister/options/options.h"
 #include "lister/output/channel.h"
-#include "lister/output/display_colors.h"
 #include "lister/output/paging.h"
 #include "shared/display_settings.h"
 

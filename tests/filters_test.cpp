@@ -1,5 +1,7 @@
 // The attribute, date and size filters and the combined entry test, each
 // run over a small set of entries: the table gives the names that pass.
+#include "lister/select/filters.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -12,7 +14,6 @@
 #include "lister/options/options.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
-#include "lister/select/filters.h"
 #include "lister/select/patterns.h"
 #include "platform/console.h"
 #include "select_fake_entry.h"

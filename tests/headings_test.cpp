@@ -1,6 +1,8 @@
 // The texts of the headings and totals: date masks, byte counts in bytes and
 // megabytes, the grand totals' singular, and the path heading's timestamp
 // and long paths.
+#include "lister/output/headings.h"
+
 #include <gtest/gtest.h>
 #include <unistd.h>
 
@@ -10,7 +12,6 @@
 
 #include "lister/options/options.h"
 #include "lister/output/channel.h"
-#include "lister/output/headings.h"
 #include "lister/output/paging.h"
 #include "lister/select/filter_summary.h"
 #include "platform/console.h"

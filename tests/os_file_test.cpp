@@ -1,5 +1,7 @@
 // The entry classes, the date-time value, the choice of search and the
 // drive queries, on records built by hand and on fixture trees.
+#include "lister/files/os_file.h"
+
 #include <gtest/gtest.h>
 #include <sys/statvfs.h>
 
@@ -11,7 +13,6 @@
 
 #include "lister/files/date_time.h"
 #include "lister/files/drive_info.h"
-#include "lister/files/os_file.h"
 #include "lister/files/search.h"
 #include "lister/options/options.h"
 #include "platform/dos_services.h"

@@ -1,11 +1,12 @@
 // Name selection: the wildcard matcher, pattern lists with DOS's trailing
 // dot rule, and the per-entry test over short and long names.
+#include "lister/select/patterns.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 
 #include "lister/options/options.h"
-#include "lister/select/patterns.h"
 
 namespace {
 

@@ -2,6 +2,8 @@
 // name, which subdirectories are collected and in what order, directory
 // sizes, the entry order against one-by-one insertion, and a directory that
 // cannot be read.
+#include "lister/select/scan.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +13,6 @@
 #include "lister/files/os_file.h"
 #include "lister/files/search.h"
 #include "lister/options/options.h"
-#include "lister/select/scan.h"
 #include "lister/select/sort.h"
 #include "tests/support/fixture_tree.h"
 

@@ -1,5 +1,7 @@
 // The title banner and the frame and lines of the three screens, in plain
 // redirect-mode text.
+#include "lister/app/screens.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -7,7 +9,6 @@
 #include <vector>
 
 #include "lister/app/parse_options.h"
-#include "lister/app/screens.h"
 #include "lister/options/options.h"
 #include "lister/output/paging.h"
 #include "lister/output/title.h"

@@ -1,5 +1,7 @@
 // The orders of /O: each case inserts entries in scan order, one by one and
 // in one pass, and reads the listing back.
+#include "lister/select/sort.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -7,7 +9,6 @@
 
 #include "lister/files/object_list.h"
 #include "lister/options/options.h"
-#include "lister/select/sort.h"
 #include "select_fake_entry.h"
 
 namespace {
