@@ -15,7 +15,15 @@ normalise() {
   LC_ALL=C grep -a -v -e '\*\*\* Output generated on' -e ' free out of ' -e '^REM This file generated on' || true
 }
 
-as_cp437() { iconv -f UTF-8 -t CP437; }
+# A batch file is code page 437 on Linux too: with linux_code=cp437 the
+# Linux side is taken as it is.
+as_cp437() {
+  if [[ ${linux_code-} == cp437 ]]; then
+    cat
+  else
+    iconv -f UTF-8 -t CP437
+  fi
+}
 
 report_case() {
   local name=$1 linux=$2 dos=$3 levels=""

@@ -201,7 +201,7 @@ batch_ok=1
 # DOSBox makes the file of a redirection even where the IF is false.
 ! grep -q 1 "$tools/OUT/BATCH.EL" 2>/dev/null || { echo "FAIL batch: errorlevel 1"; batch_ok=0; }
 if [[ $batch_ok == 1 ]]; then
-  report_case batch "$work/linuxbat/Q.BAT" "$tools/BAT/Q.BAT"
+  linux_code=cp437 report_case batch "$work/linuxbat/Q.BAT" "$tools/BAT/Q.BAT"
 else
   failed=1
 fi
