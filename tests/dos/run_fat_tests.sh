@@ -130,9 +130,12 @@ done < "$here/fat_cases.txt"
 linux_run "$work/deep.linux" 'C:\DEEP' /R /S || true
 deepest=$(tr -d '\r' < "$tools/OUT/DEEP.TXT" | sed -n 's/^Path: \(.*\)\\\*\.\*$/\1/p' | tail -1)
 if [[ ${#deepest} -gt 64 && ${#deepest} -le 80 ]] && grep -q LEVEL010 "$work/deep.linux"; then
-  awk -v last="Path: $deepest" '{ print } $0 == last { stop = 1 } stop && /files totaling/ { exit }' \
-    "$work/deep.linux" > "$work/deep.cut"
-  tr -d '\r' < "$tools/OUT/DEEP.TXT" | awk -v last="Path: $deepest" '{ print } $0 == last { stop = 1 } stop && /files totaling/ { exit }' > "$work/deep.dos"
+  # Both listings up to the end of the deepest folder that DOS lists.
+  cut_after_deepest() {
+    LAST="Path: $deepest\\*.*" awk '{ print } $0 == ENVIRON["LAST"] { stop = 1 } stop && /files totaling/ { exit }'
+  }
+  cut_after_deepest < "$work/deep.linux" > "$work/deep.cut"
+  tr -d '\r' < "$tools/OUT/DEEP.TXT" | cut_after_deepest > "$work/deep.dos"
   case_note="the DOS listing ends at ${#deepest} characters; the Linux build lists all 10 levels"
   report_case deep "$work/deep.cut" "$work/deep.dos"
   case_note=
