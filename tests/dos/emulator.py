@@ -3,7 +3,8 @@
 DOS's INT 21h answered from a host folder as drive C:, the long-name
 services of Windows 95 (71xxh) included, and no XMS driver.
 
-    emulator.py [--full-disk] [--calls FILE] [--cwd DIR] [--set NAME=VALUE]... PROGRAM.EXE FOLDER [ARGUMENT...]
+    emulator.py [--full-disk] [--calls FILE] [--cwd DIR] [--space CLUSTER,FREE,TOTAL] [--set NAME=VALUE]...
+                PROGRAM.EXE FOLDER [ARGUMENT...]
 
 Standard output goes to this process's standard output, standard error to
 its standard error; the exit status is the program's errorlevel (or 99 for
@@ -19,7 +20,9 @@ is not writable) or the bits of its user.DOSATTRIB; the classic calls
 take paths of at most 64 characters (67 with the drive and the end), the
 long-name calls paths of at most 260. With --full-disk every write to a
 file ends short with no byte written, as DOS answers on a full disk.
-With --calls, the INT 21h functions that the program called (AX in hex,
+With --space the drive's free space is FREE of TOTAL clusters of CLUSTER
+bytes (a FAT32 drive of any size) instead of the host's. With --calls, the
+INT 21h functions that the program called (AX in hex,
 AH alone below 71h) are added to FILE, one a line.
 """
 import os
@@ -218,6 +221,7 @@ class Dos:
         self.full_disk = full_disk
         self.exit_code = None
         self.calls = set()
+        self.drive_space = None
         self.handles = {0: ("device", None), 1: ("stdout", sys.stdout.buffer), 2: ("stderr", sys.stderr.buffer)}
         self.dta = (0, 0)
         self.searches = {}
@@ -379,6 +383,8 @@ class Dos:
         pass
 
     def space(self):
+        if self.drive_space:
+            return self.drive_space
         st = os.statvfs(self.folder.root)
         return st.f_frsize, st.f_bavail, st.f_blocks
 
@@ -754,11 +760,14 @@ def main():
     full_disk = False
     calls = None
     cwd = None
+    space = None
     environment = [("COMSPEC", "C:\\COMMAND.COM"), ("PATH", "C:\\")]
     while args and args[0].startswith("--"):
         option = args.pop(0)
         if option == "--full-disk":
             full_disk = True
+        elif option == "--space":
+            space = tuple(int(n) for n in args.pop(0).split(","))
         elif option == "--cwd":
             cwd = args.pop(0)
         elif option == "--calls":
@@ -768,6 +777,7 @@ def main():
             environment.append((name, value))
     program, folder, arguments = args[0], args[1], args[2:]
     dos = Dos(program, folder, arguments, environment, full_disk, cwd)
+    dos.drive_space = space
     code = dos.run()
     if calls:
         with open(calls, "a") as f:

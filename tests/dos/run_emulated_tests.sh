@@ -135,13 +135,27 @@ else
   failed=1
 fi
 
+# A FAT32 drive past the 2 GB that function 36h can tell (16-bit cluster
+# counts): 7303h gives its figures whole, 4 KB clusters, 52,428,800 of
+# 78,643,200 free (214.748 of 322.123 GB), and the drive summary shows
+# them to the byte.
+dos_summary=$(cd "$folder" && "$python" "$here/emulator.py" --calls "$work/calls" --space 4096,52428800,78643200 \
+  "$dos_exe" "$folder" 'C:\' /R /F 2>&1 | tr -d '\r' | grep ' free out of ' || true)
+want="214748364800 bytes free out of 322122547200 bytes on Drive C: <No volume label>"
+if [[ $dos_summary == "$want" ]]; then
+  echo "ok   fat32space ($dos_summary)"
+else
+  echo "FAIL fat32space: ${dos_summary:-no summary}; $want expected"
+  failed=1
+fi
+
 # Every long-name service was called at least once.
 missing=
-for call in 71A0 714E 714F 71A1 7147 7143 7160; do
+for call in 71A0 714E 714F 71A1 7147 7143 7160 7303; do
   grep -qx "$call" "$work/calls" || missing+=" $call"
 done
 if [[ -z $missing ]]; then
-  echo "ok   services (71A0h, 714Eh, 714Fh, 71A1h, 7147h, 7143h and 7160h all answered)"
+  echo "ok   services (71A0h, 714Eh, 714Fh, 71A1h, 7147h, 7143h, 7160h and 7303h all answered)"
 else
   echo "FAIL services: never called:$missing"
   failed=1
