@@ -135,6 +135,23 @@ else
   failed=1
 fi
 
+# From the deepest folder a folder typed with a trailing backslash makes a
+# path of 263 characters: longer than 7160h takes (260), so its short form
+# cannot be had and the path is refused as too long, with status 1, never
+# cut. The Linux build, which has no such limit, lists it.
+mkdir -p "$deep/A folder of 25 characters"
+dos_level=0
+emulate "$work/toolong.dos" --cwd "$deep" 'A folder of 25 characters\' /R /1 || dos_level=$?
+(cd "$deep" && QVELDRIVES="C=$folder,dosattrib" setsid "$linux_qvel" 'A folder of 25 characters\' /R /1 \
+  < /dev/null > "$work/toolong.linux" 2>&1) || true
+if [[ $dos_level == 1 ]] && grep -q '^Path too long' "$work/toolong.dos" && grep -q 'files totaling' "$work/toolong.linux"; then
+  echo "ok   toolong (263 characters: refused as too long, status 1; qvel lists it)"
+else
+  echo "FAIL toolong: status $dos_level; $(tr -d '\r' < "$work/toolong.dos" | grep -v '^ *$' | tail -2 | tr '\n' ' ')"
+  failed=1
+fi
+rmdir "$deep/A folder of 25 characters"
+
 # A FAT32 drive past the 2 GB that function 36h can tell (16-bit cluster
 # counts): 7303h gives its figures whole, 4 KB clusters, 52,428,800 of
 # 78,643,200 free (214.748 of 322.123 GB), and the drive summary shows
