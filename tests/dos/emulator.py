@@ -17,8 +17,8 @@ upper-case 8.3 name, otherwise an alias: the FAT basis name with the
 lowest free ~n tail, given over the directory in sorted order); the
 attributes are the host's (directory, archive, read-only where the file
 is not writable) or the bits of its user.DOSATTRIB; the classic calls
-take paths of at most 64 characters (67 with the drive and the end), the
-long-name calls paths of at most 260. With --full-disk every write to a
+take a directory part of at most 64 characters and a name of at most 12,
+the long-name calls paths of at most 260. With --full-disk every write to a
 file ends short with no byte written, as DOS answers on a full disk.
 With --space the drive's free space is FREE of TOTAL clusters of CLUSTER
 bytes (a FAT32 drive of any size) instead of the host's. With --calls, the
@@ -401,7 +401,13 @@ class Dos:
         return self.folder.resolve(path, parent)
 
     def check_length(self, path, long_call):
-        return len(path) <= (260 if long_call else 66)
+        """The long-name calls take 260 characters; the classic ones a
+        directory part of at most 64 (from the root's backslash on, the
+        drive left out) and a name of at most 12."""
+        if long_call:
+            return len(path) <= 260
+        directory, _, name = (path[2:] if path[1:2] == b":" else path).rpartition(b"\\")
+        return len(directory) <= 64 and len(name) <= 12
 
     def attributes_of(self, path, long_call):
         if not self.check_length(path, long_call):

@@ -135,6 +135,25 @@ else
   failed=1
 fi
 
+# With /WD only the classic calls are used, and they take a directory part
+# of at most 64 characters: 7 folders of short names (63) list as on
+# Linux, 8 (72) find no files there, where qvel (no such limit) lists them.
+seven='C:\FOLDER~1\FOLDER~1\FOLDER~1\FOLDER~1\FOLDER~1\FOLDER~1\FOLDER~1'
+emulate "$work/wd7.dos" "$seven" /R /WD || true
+(cd "$folder" && QVELDRIVES="C=$folder,dosattrib" setsid "$linux_qvel" "$seven" /R /WD < /dev/null > "$work/wd7.linux" 2>&1) ||
+  true
+report_case classic63 "$work/wd7.linux" "$work/wd7.dos"
+emulate "$work/wd8.dos" "$seven\FOLDER~1" /R /WD || true
+(cd "$folder" && QVELDRIVES="C=$folder,dosattrib" setsid "$linux_qvel" "$seven\FOLDER~1" /R /WD < /dev/null \
+  > "$work/wd8.linux" 2>&1) || true
+if grep -q 'No files found' "$work/wd8.dos" && grep -q 'FOLDER~1' "$work/wd8.linux" &&
+  ! grep -q 'No files found' "$work/wd8.linux"; then
+  echo "ok   classic72 (a directory part of 72 characters: no files under DOS, qvel lists them)"
+else
+  echo "FAIL classic72: $(tr -d '\r' < "$work/wd8.dos" | grep -v '^ *$' | tail -2 | tr '\n' ' ')"
+  failed=1
+fi
+
 # From the deepest folder a folder typed with a trailing backslash makes a
 # path of 263 characters: longer than 7160h takes (260), so its short form
 # cannot be had and the path is refused as too long, with status 1, never
