@@ -9,7 +9,6 @@
 
 #include "lister/options/options.h"
 #include "platform/console.h"
-#include "platform/cp437.h"
 #include "shared/display_settings.h"
 
 namespace {
@@ -68,32 +67,9 @@ void writePlain(const char* text) {
   console::writeStdout(piece, used);
 }
 
-// ANSI mode writes what the screen would show, as UTF-8, with the escape
-// sequences of setColor passing through.
-void writeAnsi(const char* text) {
-  char piece[768];
-  size_t used = 0;
-  for (const char* p = text; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x80) {
-      piece[used++] = static_cast<char>(c);
-    } else {
-      const uint32_t cp = cp437::highCharToUnicode(c);
-      if (cp < 0x800) {
-        piece[used++] = static_cast<char>(0xC0 | (cp >> 6));
-      } else {
-        piece[used++] = static_cast<char>(0xE0 | (cp >> 12));
-        piece[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      }
-      piece[used++] = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    if (used > sizeof piece - 4) {
-      console::writeStdout(piece, used);
-      used = 0;
-    }
-  }
-  console::writeStdout(piece, used);
-}
+// ANSI mode writes what the screen would show, in the console's code, with
+// the escape sequences of setColor passing through.
+void writeAnsi(const char* text) { console::writeStdoutScreenText(text, std::strlen(text)); }
 
 void sendAnsiColor(int color, bool background) {
   if (ansiForeground == 0 && ansiBackground == 0) {
