@@ -5,9 +5,10 @@
 #include <cstring>
 #include <iterator>
 
+#include "customizer/color_cycle.h"
 #include "customizer/input_fields.h"
-#include "customizer/menus.h"
 #include "customizer/screen_text.h"
+#include "customizer/session.h"
 #include "platform/text_screen.h"
 
 namespace {
