@@ -1,6 +1,9 @@
 // The information screen.
 #include "customizer/about_screen.h"
 
+#include <string>
+
+#include "customizer/host_files.h"
 #include "customizer/screen_text.h"
 
 void showAbout() {
@@ -10,7 +13,7 @@ void showAbout() {
       "own executable file: the ten display colors, the border style and the color\n",
       "table of fifty file extensions.  It finds the settings by their marker,\n",
       "checks their version, and when you save, it first copies the file to\n",
-      "~CQVELBU.EXE~G in the current directory and checks the copy; only then is the\n",
+      nullptr,  // the backup's name, as it stands on the disk
       "changed block written back in place and read back.  If that fails, the old\n",
       "block is put back from the copy.\n",
       "\n",
@@ -21,6 +24,8 @@ void showAbout() {
       "~GTap ~C'M'~G to return to the main menu",
   };
   showTitle("About Quivel Pro Customizer");
-  for (const char* line : kLines) printColorCoded(line);
+  const std::string backupLine =
+      "~C" + backupNameOnDisk() + "~G in the current directory and checks the copy; only then is the\n";
+  for (const char* line : kLines) printColorCoded(line ? line : backupLine.c_str());
   readMenuKey();
 }

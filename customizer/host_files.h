@@ -3,6 +3,8 @@
 // checked before anything is written.
 #pragma once
 
+#include <string>
+
 #include "customizer/block_file.h"
 #include "platform/host_file.h"
 
@@ -18,6 +20,11 @@ class CHostFileAccess : public CFileAccess {
  private:
   host_file::File& file_;
 };
+
+// The backup, made in the current directory.
+constexpr char kBackupName[] = "qvelbu.exe";
+// Its name as it stands on the disk, for messages.
+inline std::string backupNameOnDisk() { return host_file::nameOnDisk(kBackupName); }
 
 enum class BackupResult { made, wouldBeTarget, failed };
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // A colour-coded text longer than this is not printed at all.
 constexpr size_t kColorCodedLimit = 131;
@@ -49,3 +50,7 @@ void setCursorRow(int row);
 // Waits for a key (everything drawn is shown first); -1 when no key can be
 // read any more, 0 for a function or cursor key, which no menu uses.
 int readMenuKey();
+
+// The one line that says the terminal is smaller than the screen, at the
+// start and after a resize; it fits the 80 columns it asks for.
+std::string screenTooSmall(int columns, int rows);

@@ -17,7 +17,7 @@ using testing_support::ProgramRun;
 using testing_support::readFile;
 
 constexpr char kBackupFailed[] = "UNABLE TO BACK UP ";
-constexpr char kBackupIsTarget[] = "The backup QVELBU.EXE would be the very file being customized.";
+constexpr char kBackupIsTarget[] = " would be the very file being customized.";
 
 // Changes one colour and saves; answers the run's exit status.
 int editAndSave(CustomizerRun& run, const std::string& expected) {
