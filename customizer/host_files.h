@@ -16,6 +16,7 @@ class CHostFileAccess : public CFileAccess {
   bool seek(uint64_t position) override { return file_.seek(position); }
   uint64_t position() override;
   bool flushToDisk() override { return file_.sync(); }
+  int lastError() override { return file_.lastError(); }
 
  private:
   host_file::File& file_;
