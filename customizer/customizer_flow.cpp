@@ -79,6 +79,7 @@ int unknownVersion(const DisplaySettingsBlock& found) {
 
 // The menus need a screen to draw on and keys to read.
 bool consoleUsable() {
+  text_screen::noticeWhenTooSmall(resizeNotice);
   int columns = 0, rows = 0;
   switch (text_screen::open(columns, rows)) {
     case text_screen::ConsoleState::ready:

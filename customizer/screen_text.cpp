@@ -129,3 +129,10 @@ std::string screenTooSmall(int columns, int rows) {
                 text_screen::kColumns, text_screen::kRows, columns, rows);
   return line;
 }
+
+std::string resizeNotice(int columns, int rows) {
+  char line[text_screen::kColumns + 1];
+  std::snprintf(line, sizeof line, "Make the terminal at least %d by %d: it has %d by %d.",
+                text_screen::kColumns, text_screen::kRows, columns, rows);
+  return line;
+}

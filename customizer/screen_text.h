@@ -51,6 +51,9 @@ void setCursorRow(int row);
 // read any more, 0 for a function or cursor key, which no menu uses.
 int readMenuKey();
 
-// The one line that says the terminal is smaller than the screen, at the
-// start and after a resize; it fits the 80 columns it asks for.
+// The line that says the terminal is smaller than the screen, at the start;
+// it fits the 80 columns it asks for.
 std::string screenTooSmall(int columns, int rows);
+// The notice that stands alone on a terminal made too small during a menu,
+// short enough for most of the terminals it is shown on.
+std::string resizeNotice(int columns, int rows);

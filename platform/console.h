@@ -91,4 +91,9 @@ bool standardInputEchoes();
 // the next wait for input (never from the signal itself).
 void restoreOnSuspend(void (*redraw)());
 
+// A change of the terminal's size (SIGWINCH): `resized` is called from the
+// next wait for input, also one already waiting (never from the signal
+// itself). Where the screen's size cannot change, it is never called.
+void onResize(void (*resized)());
+
 }  // namespace console

@@ -313,6 +313,9 @@ bool standardInputEchoes() {
 // DOS stops no program: there is nothing to redraw after.
 void restoreOnSuspend(void (*)()) {}
 
+// The PC screen keeps its size while a program runs.
+void onResize(void (*)()) {}
+
 }  // namespace console
 
 extern "C" void dos_platform_restore() { console::restore(); }

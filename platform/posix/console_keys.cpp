@@ -52,6 +52,7 @@ void awaitTerminal() {
       }
     }
     serviceResume();
+    serviceResize();
     if (ready > 0 && waits[0].revents) return;
   }
 }
@@ -64,6 +65,7 @@ int readByte() {
     if (n == 1) return byte;
     if (n < 0 && errno == EINTR) {
       serviceResume();
+      serviceResize();
       continue;
     }
     return -1;
@@ -207,6 +209,7 @@ long readStandardInput(char* buffer, size_t size) {
     n = ::read(STDIN_FILENO, buffer, size);
     if (n < 0 && errno == EINTR) {
       serviceResume();
+      serviceResize();
       continue;
     }
     break;

@@ -63,4 +63,10 @@ void enterKeyMode();
 // Keys (console_keys.cpp).
 void serviceResume();
 
+// A change of the terminal's size (console_resize.cpp): noted by the signal,
+// served from the waits for input like a continue.
+void serviceResize();
+// The pipe that wakes a wait for input; false where none could be made.
+bool makeWakePipe();
+
 }  // namespace console::detail

@@ -208,11 +208,7 @@ void restoreOnSuspend(void (*redraw)()) {
   redrawAfterResume = redraw;
   struct sigaction current;
   if (sigaction(SIGTSTP, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
-  int wake[2];
-  if (resumeWakeRead < 0 && pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
-    resumeWakeRead = wake[0];
-    resumeWakeWrite = wake[1];
-  }
+  makeWakePipe();
   installSuspendHandler();
 }
 

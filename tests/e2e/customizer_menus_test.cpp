@@ -204,6 +204,44 @@ TEST_F(CustomizerMenus, QuitAfterAnEditAndYesWritesNothing) {
   expectUnchanged();
 }
 
+TEST_F(CustomizerMenus, TheColourPickIgnoresCursorAndFunctionKeysAndEsc) {
+  ASSERT_TRUE(run->step("1", kRowPrompt));
+  ASSERT_TRUE(run->step("7\r", kExtensionPrompt));
+  ASSERT_TRUE(run->step("bak\r", kColorPrompt));
+  ASSERT_TRUE(run->waitFor("       SAMPLE.BAK"));
+  // Up, F1, F5 and Esc alone, then one space: one step forward, 12 -> 13.
+  run->pty().sendKeys("\x1b[A\x1bOP\x1b[15~\x1b");
+  ASSERT_TRUE(run->step(" ", "       SAMPLE.BAK"));
+  ASSERT_TRUE(run->step("\r", kExtendedQuestion));
+  ASSERT_TRUE(run->step("n", kRowPrompt));
+  run->pty().sendKeys("0\r");
+  ASSERT_TRUE(waitForKeyMode());
+  ASSERT_TRUE(run->step("z", kMainMenu));
+  EXPECT_EQ(static_cast<int>(save().block.extensions[6].color), 13);
+}
+
+TEST_F(CustomizerMenus, ATerminalMadeTooSmallShowsANoticeUntilItIsLargeAgain) {
+  constexpr char kNotice[] = "Make the terminal at least 80 by 25: it has 60 by 20.";
+  run->pty().resize(20, 60);
+  ASSERT_TRUE(run->waitFor(kNotice)) << run->screen();
+  // Keys typed meanwhile answer nothing: the menu they would act on is not
+  // to be seen.
+  const size_t menus = run->pty().occurrences(kMainMenu);
+  run->pty().sendKeys("2");
+  run->pty().resize(30, 100);
+  ASSERT_TRUE(run->pty().waitFor(kMainMenu, menus + 1)) << run->screen();
+  ASSERT_TRUE(run->step("2", kDisplayOptions));
+  EXPECT_EQ(run->pty().occurrences(kDisplayOptions), 1u);
+  // Smaller in one direction only is too small as well.
+  run->pty().resize(25, 79);
+  ASSERT_TRUE(run->waitFor("Make the terminal at least 80 by 25: it has 79 by 25.")) << run->screen();
+  run->pty().resize(25, 80);
+  ASSERT_TRUE(run->pty().waitFor(kDisplayOptions, 2)) << run->screen();
+  ASSERT_TRUE(run->step("a", kDisplayOptions));
+  ASSERT_TRUE(run->step("m", kMainMenu));
+  EXPECT_EQ(static_cast<int>(save().block.directoryColor), 12);
+}
+
 TEST_F(CustomizerMenus, TheTerminalIsPutBackOnEveryWayOut) {
   const termios start = run->pty().modeAtStart();
   const auto expectStartMode = [&](const char* how) {
