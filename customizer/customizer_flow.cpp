@@ -1,7 +1,9 @@
 // The customizer's main flow. The file is opened for reading and writing at
-// the start and nothing is written to it before the user saves; then the
-// backup is made and checked first, the block is written in place, put on
-// the disk and read back, and a failed write is undone from the backup.
+// the start and locked for the session, and nothing is written to it before
+// the user saves; then, while the name still names the opened file and its
+// block still reads as it did, the backup is made and checked first, the
+// block is written in place, put on the disk and read back, and a failed
+// write is undone from the backup and judged by reading it back.
 #include "customizer/customizer_flow.h"
 
 #include <cstdio>

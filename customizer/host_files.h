@@ -1,6 +1,6 @@
 // The executable being customized and its backup, on the host's files: the
-// block operations' view of a host file, and the backup copy made and
-// checked before anything is written.
+// block operations' view of a host file, the backup's name, and the backup
+// copy made and checked before anything is written.
 #pragma once
 
 #include <string>

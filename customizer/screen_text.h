@@ -1,7 +1,7 @@
 // The customizer's text output on the 80 by 25 screen: the printer of
 // colour-coded text ("~" and a letter set the text colour), the colour
-// selector, the two title lines of every screen and the clearing of the rows
-// below the prompts.
+// selector, the two title lines of every screen, the clearing of the rows
+// below the prompts and the lines that say the terminal is too small.
 #pragma once
 
 #include <cstddef>
