@@ -98,6 +98,14 @@ void expectRow(const DisplaySettingsImage& saved, const Row& want) {
 
 TEST_F(CustomizerMenus, TheDisplayOptionKeysAndWhatTheySave) {
   using Block = DisplaySettingsBlock;
+  const auto border = [](int horizontal, int vertical, int top, int bottom) {
+    return [=](const Block& b) {
+      EXPECT_EQ(static_cast<int>(b.horizontalChar), horizontal);
+      EXPECT_EQ(static_cast<int>(b.verticalChar), vertical);
+      EXPECT_EQ(static_cast<int>(b.topJunctionChar), top);
+      EXPECT_EQ(static_cast<int>(b.bottomJunctionChar), bottom);
+    };
+  };
   struct Case {
     const char* name;
     std::vector<Step> steps;  // from the main menu back to it
@@ -115,20 +123,10 @@ TEST_F(CustomizerMenus, TheDisplayOptionKeysAndWhatTheySave) {
       // The border style starts at 1 whatever the block holds.
       {"k once stores style 2",
        {{"2", kDisplayOptions}, {"k", kDisplayOptions}, {"m", kMainMenu}},
-       [](const Block& b) {
-         EXPECT_EQ(static_cast<int>(b.horizontalChar), 196);
-         EXPECT_EQ(static_cast<int>(b.verticalChar), 179);
-         EXPECT_EQ(static_cast<int>(b.topJunctionChar), 194);
-         EXPECT_EQ(static_cast<int>(b.bottomJunctionChar), 193);
-       }},
+       border(196, 179, 194, 193)},
       {"K once stores style 0",
        {{"2", kDisplayOptions}, {"K", kDisplayOptions}, {"m", kMainMenu}},
-       [](const Block& b) {
-         EXPECT_EQ(static_cast<int>(b.horizontalChar), 205);
-         EXPECT_EQ(static_cast<int>(b.verticalChar), 179);
-         EXPECT_EQ(static_cast<int>(b.topJunctionChar), 209);
-         EXPECT_EQ(static_cast<int>(b.bottomJunctionChar), 207);
-       }},
+       border(205, 179, 209, 207)},
   };
   bool first = true;
   for (const Case& c : cases) {
