@@ -5,6 +5,7 @@
 // temporary copy appears, so the signal always lands in the copy.
 #include <dirent.h>
 #include <fcntl.h>
+#include <poll.h>
 #include <sys/inotify.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -77,6 +78,9 @@ std::string saveUntilTheCopyStarts(CustomizerRun& run, const std::string& direct
   std::string created;
   alignas(inotify_event) char events[4096];
   while (created.empty()) {
+    // The same safety net as every wait of the pseudo-terminal's.
+    pollfd ready{watch, POLLIN, 0};
+    if (poll(&ready, 1, testing_support::PtySession::kDefaultTimeoutMs) != 1) break;
     const ssize_t n = read(watch, events, sizeof events);
     if (n <= 0) break;
     for (ssize_t at = 0; at < n;) {
