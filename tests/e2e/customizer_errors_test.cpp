@@ -6,7 +6,6 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <iostream>
 #include <string>
 
 #include "tests/e2e/customizer_fixture.h"
@@ -96,11 +95,6 @@ TEST(CustomizerErrors, FilesThatCannotBeOpenedForUpdate) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.argument);
-    // Only root can make a file that belongs to another user.
-    if (c.asOrdinaryUser && geteuid() != 0) {
-      std::cout << "[ SKIPPED  ] the case of another user's file needs root\n";
-      continue;
-    }
     const ProgramRun run = customize(tree, {c.argument}, c.asOrdinaryUser);
     EXPECT_EQ(run.exitStatus, 254);
     EXPECT_EQ(run.out, unableToOpen(c.shown));
