@@ -83,11 +83,48 @@ TEST_F(DosViewTest, DriveTableCurrentDriveAndDirectory) {
   EXPECT_EQ(std::string(dir).find('/'), std::string::npos);
   EXPECT_EQ(dir[0], '\\');
 
-  // QVELDRIVES may take Z: away from the host root.
-  mapDrives("Z=" + tree.path("d"), tree.path("d"));
-  EXPECT_EQ(dos::currentDrive(), 26);
-  ASSERT_TRUE(dos::currentDirectory(26, dir, sizeof dir));
-  EXPECT_STREQ(dir, "\\");
+  // QVELDRIVES may take Z: away from the host root; outside every root
+  // Z: then stands at its own root, whatever the working directory's path.
+  for (const std::string& cwd : {tree.path("d"), tree.path("c/Work/Sub")}) {
+    SCOPED_TRACE(cwd);
+    mapDrives("Z=" + tree.path("d"), cwd);
+    EXPECT_EQ(dos::currentDrive(), 26);
+    ASSERT_TRUE(dos::currentDirectory(26, dir, sizeof dir));
+    EXPECT_STREQ(dir, "\\");
+  }
+}
+
+// DOS's current directory on a drive without long names is a path of 8.3
+// names: a folder whose host name cannot stand is given by its alias, which
+// resolves back to it, while a drive with long names keeps the long names.
+TEST_F(DosViewTest, CurrentDirectoryInTheDrivesOwnNames) {
+  FixtureTree tree;
+  tree.file("n/fzcwd/fx.1.Xbs/a.txt");
+  tree.file("n/fzcwd/prn/b.txt");
+  tree.dir("n/fzcwd/Long Folder");
+  const struct {
+    const char* folder;
+    const char* withLongNames;
+    const char* withoutLongNames;
+  } cases[] = {
+      {"fzcwd/fx.1.Xbs", "\\fzcwd\\fx.1.Xbs", "\\FZCWD\\FX~1.XBS"},
+      {"fzcwd/prn", "\\fzcwd\\prn", "\\FZCWD\\PRN~1"},
+      {"fzcwd/Long Folder", "\\fzcwd\\Long Folder", "\\FZCWD\\LONGFO~1"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder);
+    for (const bool longNames : {true, false}) {
+      mapDrives("N=" + tree.path("n") + (longNames ? "" : ",nolfn"), tree.path("n/" + std::string(c.folder)));
+      char dir[64];
+      ASSERT_TRUE(dos::currentDirectory(14, dir, sizeof dir));
+      EXPECT_STREQ(dir, longNames ? c.withLongNames : c.withoutLongNames);
+      // The current directory's own entries are found through that path.
+      const auto listed = names(classicList("N:" + std::string(dir) + "\\*.*"));
+      ASSERT_FALSE(listed.empty());
+      EXPECT_TRUE(listed.back() == "A.TXT" || listed.back() == "B.TXT" || listed.back() == "..")
+          << listed.back();
+    }
+  }
 }
 
 TEST_F(DosViewTest, DiskFreeSpaceMatchesStatvfs) {

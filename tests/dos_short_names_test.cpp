@@ -61,6 +61,15 @@ TEST(DosAliases, AssignedOverSortedHostNames) {
       // An existing name that looks like a generated one keeps it; the
       // generated one moves on.
       {{"ANNUAL~1.DOC", "Annual Report 1997.doc"}, {"ANNUAL~1.DOC", "ANNUAL~2.DOC"}},
+      // A device name is never an alias, whatever its case and extension:
+      // DOS would open the device instead of the file. Only the base
+      // before the first dot counts, and COM10 or LPT0 is no device.
+      {{"NUL.TXT", "aux", "clock$", "com1", "com10", "con", "lpt0", "lpt1.txt", "lpt1.txt.bak", "nul.txt",
+        "prn", "prn.dat"},
+       {"NUL~1.TXT", "AUX~1", "CLOCK$~1", "COM1~1", "COM10", "CON~1", "LPT0", "LPT1~1.TXT", "LPT1~1.BAK",
+        "NUL~2.TXT", "PRN~1", "PRN~1.DAT"}},
+      {{"CONFIG$.SYS", "EMMXXXX0", "NUL~1", "XmsXxxX0.x", "nul", "nul ", "nul."},
+       {"CONFIG~1.SYS", "EMMXXX~1", "NUL~1", "XMSXXX~1.X", "NUL~2", "NUL~3", "NUL~4"}},
       // Once ~9 is used, the base gives up one more character.
       {{"longname 1", "longname 10", "longname 2", "longname 3", "longname 4", "longname 5", "longname 6",
         "longname 7", "longname 8", "longname 9"},
@@ -121,7 +130,9 @@ std::vector<std::string> assignAliases(const std::vector<std::string>& names) {
   for (size_t i = 1; i < n && sorted; ++i) sorted = names[i - 1] < names[i];
   for (size_t i = 0; i < n; ++i) {
     const std::string form = cp437::fromHost(names[i]);
-    if (!cp437::convertsLosslessly(names[i]) || !dos::view::isValidShortName(form)) continue;
+    if (!cp437::convertsLosslessly(names[i]) || !dos::view::isValidShortName(form) ||
+        dos::view::isDeviceName(form))
+      continue;
     aliases[i] = form;
     if (!sorted || form.find('~') != std::string::npos || hasHighByte(form)) taken.insert(form);
   }
@@ -133,8 +144,8 @@ std::vector<std::string> assignAliases(const std::vector<std::string>& names) {
     if (!aliases[i].empty() || !cp437::convertsLosslessly(names[i]) || form.size() > 12) continue;
     std::string upper;
     for (const char c : form) upper.push_back(c == '.' ? '.' : dos::view::shortNameChar(c));
-    if (upper.find('\0') != std::string::npos || !dos::view::isValidShortName(upper) || isHostName(upper) ||
-        taken.count(upper))
+    if (upper.find('\0') != std::string::npos || !dos::view::isValidShortName(upper) ||
+        dos::view::isDeviceName(upper) || isHostName(upper) || taken.count(upper))
       continue;
     aliases[i] = upper;
     taken.insert(upper);
@@ -221,6 +232,15 @@ TEST(DosAliases, SameAsTheProbingGenerator) {
       names.push_back(taken);
     tables.push_back(sortedUnique(names));
   }
+  // Device names among names of the same bases that stand as they are or
+  // look generated, so that the tails of devices and of long names meet.
+  {
+    std::vector<std::string> names;
+    for (const char* base : {"nul", "NUL", "Con", "com1", "COM1", "lpt9", "prn", "clock$", "aux"})
+      for (const char* rest : {"", ".txt", ".TXT", " x.txt", "~1.txt", "~1", "1", ".txt.bak", "."})
+        names.push_back(std::string(base) + rest);
+    tables.push_back(sortedUnique(names));
+  }
   // Generated names of a small alphabet: dots, blanks, tildes, bytes above
   // 7Fh and case twins, so that bases, extensions and tails collide often.
   NameDice dice{12345};
@@ -286,6 +306,25 @@ TEST(DosAliases, ValidShortNames) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(dos::view::isValidShortName(c.name), c.valid);
+  }
+}
+
+TEST(DosAliases, DeviceNames) {
+  struct Case {
+    const char* name;
+    bool device;
+  };
+  const Case cases[] = {
+      {"NUL", true},        {"nul.txt", true},     {"Con.X.Y", true},  {"aux.", true},       {"PRN", true},
+      {"CLOCK$", true},     {"config$.sys", true}, {"EMMXXXX0", true}, {"xmsxxxx0.A", true}, {"COM1", true},
+      {"com9.bak", true},   {"LPT1", true},        {"lpt9", true},     {"COM0", false},      {"COM10", false},
+      {"LPT", false},       {"LPT1X", false},      {"NULL", false},    {"NU", false},        {"CON~1", false},
+      {".NUL", false},      {"xNUL.TXT", false},   {"CLOCK", false},   {"EMMXXXX", false},   {"", false},
+      {"NUL~1.TXT", false}, {"A.NUL", false},      {"NUL .TXT", true}, {"COM\xb9", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(dos::view::isDeviceName(c.name), c.device);
   }
 }
 

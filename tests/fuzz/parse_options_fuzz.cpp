@@ -4,7 +4,8 @@
 // the record it leaves must hold only what its fields can mean: every text
 // ends inside its array and holds no control byte, every flag is one of its
 // letters, and a parse that succeeded names an absolute upper-case
-// directory. Parsing the same input again gives the same record.
+// directory; the empty input names the current directory. Parsing the same
+// input again gives the same record.
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
@@ -130,6 +131,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const bool accepted = parseOnce(arguments, stopped);
   if (stopped) return 0;
   checkRecord(gOptions, accepted, input);
+  // No path at all lists the current directory, on a drive without long
+  // names in its 8.3 form (the fixture's fx.1.Xbs).
+  if (size == 0 && (!accepted || std::strcmp(gOptions.dirPath, "W:\\FX~1.XBS\\") != 0 ||
+                    std::strcmp(gOptions.filePatterns, "*.*") != 0))
+    fail("the current directory is not listed", std::string(gOptions.dirPath) + gOptions.filePatterns);
   const COptions first = gOptions;
 
   bool stoppedAgain = false;
