@@ -24,11 +24,13 @@ foreach(dir ${CMAKE_SOURCE_DIR}/dos/runtime/include ${QVEL_LIBSTDCXX}
   list(APPEND QVEL_DOS_INCLUDES "SHELL:-isystem ${dir}")
 endforeach()
 # The lister's code must fit one 64 KB code segment: -Oz and arguments in
-# registers (-mregparm=3) keep it about 9 KB below what -Os alone makes.
+# registers (-mregparm=3) keep it about 9 KB below what -Os alone makes, and
+# link-time optimisation (-flto, carried out by ld.lld) about 7 KB more: it
+# inlines and drops across the source files what each file alone must keep.
 set(QVEL_DOS_FLAGS -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-pic -fno-stack-protector -fno-asynchronous-unwind-tables -fno-unwind-tables
   -ffunction-sections -fdata-sections -Oz -mregparm=3 -nostdinc ${QVEL_DOS_INCLUDES})
-add_compile_options(${QVEL_DOS_FLAGS})
+add_compile_options(${QVEL_DOS_FLAGS} $<$<COMPILE_LANGUAGE:C,CXX>:-flto>)
 include_directories(${CMAKE_SOURCE_DIR})
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "")
 set(CMAKE_C_FLAGS_RELWITHDEBINFO "")
@@ -55,7 +57,7 @@ add_library(qvel_dos_platform OBJECT platform/common/cp437.cpp platform/msdos/se
 add_library(qvelcust_dos_platform OBJECT platform/common/text_screen.cpp platform/msdos/host_file.cpp)
 
 file(GLOB QVEL_LISTER_SOURCES CONFIGURE_DEPENDS
-  lister/options/*.cpp lister/files/*.cpp lister/select/*.cpp
+  lister/app/*.cpp lister/options/*.cpp lister/files/*.cpp lister/select/*.cpp
   lister/output/*.cpp lister/batch/*.cpp)
 add_executable(qvel_exe ${QVEL_LISTER_SOURCES} shared/display_settings.cpp
   $<TARGET_OBJECTS:qvel_dos_platform> $<TARGET_OBJECTS:qvel_dos_runtime>)

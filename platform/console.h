@@ -40,6 +40,10 @@ void discardWaitingKeys();
 
 // Standard output, buffered: text reaches the file or device as written.
 void writeStdout(const char* text, size_t length);
+// Screen text (CP437) on standard output, in the console's own code: as
+// UTF-8 for a Linux terminal, as the bytes themselves under DOS, whose
+// console shows CP437. ASCII (escape sequences too) passes unchanged.
+void writeStdoutScreenText(const char* text, size_t length);
 // The host's error number of the first write to standard output that
 // failed (a full disk, a closed pipe whose signal is ignored), 0 while
 // every one succeeded. After a failure nothing more is written there.

@@ -1,6 +1,6 @@
 // The "~" mark-up printer: codes, literal tildes, dropped codes, the length
 // limit, and what each mode makes of the colour codes.
-#include "lister/options/markup.h"
+#include "lister/output/markup.h"
 
 #include <gtest/gtest.h>
 

@@ -46,8 +46,12 @@ void restoreOnSuspend() {
 void setPageLength(int rows) { pageRows = rows; }
 
 void selectOutput(const COptions& options) {
-  selectOutputMode(options);
-  pausing = !isOn(options.redirectable) && !isOn(options.pauseOff) && console::present();
+  selectOutput(options.redirectable, options.ansiColors, options.pauseOff);
+}
+
+void selectOutput(char redirectable, char ansiColors, char pauseOff) {
+  selectOutputMode(redirectable, ansiColors);
+  pausing = !isOn(redirectable) && !isOn(pauseOff) && console::present();
   if (pausing) restoreOnSuspend();
 }
 

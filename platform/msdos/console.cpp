@@ -243,6 +243,9 @@ void writeStdout(const char* text, size_t length) {
   }
 }
 
+// The DOS console shows CP437: the bytes go as they are.
+void writeStdoutScreenText(const char* text, size_t length) { writeStdout(text, length); }
+
 void flush() { flushStdout(); }
 
 int standardOutputError() { return stdoutError; }

@@ -164,6 +164,33 @@ void writeStdout(const char* text, size_t length) {
   append(stdoutBuffer, screenBuffer, text, length);
 }
 
+// A Linux terminal takes UTF-8: each CP437 byte above 7Fh becomes its
+// character's two or three bytes.
+void writeStdoutScreenText(const char* text, size_t length) {
+  char piece[768];
+  size_t used = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      piece[used++] = static_cast<char>(c);
+    } else {
+      const uint32_t cp = cp437::highCharToUnicode(c);
+      if (cp < 0x800) {
+        piece[used++] = static_cast<char>(0xC0 | (cp >> 6));
+      } else {
+        piece[used++] = static_cast<char>(0xE0 | (cp >> 12));
+        piece[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      }
+      piece[used++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    if (used > sizeof piece - 4) {
+      writeStdout(piece, used);
+      used = 0;
+    }
+  }
+  writeStdout(piece, used);
+}
+
 void flush() {
   flushBuffer(screenBuffer);
   flushBuffer(stdoutBuffer);

@@ -20,6 +20,8 @@
 #include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/dos_services.h"
+#include "platform/posix/attributes.h"
+#include "platform/posix/drives.h"
 #include "platform/posix/host_directory.h"
 #include "platform/posix/paths.h"
 #include "platform/posix/resources.h"
@@ -113,6 +115,15 @@ int createFile(const char* path) {
   struct stat st;
   const bool exists = fstatat(file.directory, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0;
   if ((exists && (!S_ISREG(st.st_mode) || !(st.st_mode & S_IWUSR))) || (!exists && errno != ENOENT)) {
+    close(file.directory);
+    return -1;
+  }
+  // On a drive that keeps DOS attributes in user.DOSATTRIB, the read-only
+  // bit stored there protects the file as DOS would.
+  if (exists && view::driveOf(p.drive)->dosAttrib &&
+      (view::withStoredAttributes(host_directory::join(dir, name),
+                                  view::attributesOf(st, cp437::fromHost(name))) &
+       kAttrReadOnly) != 0) {
     close(file.directory);
     return -1;
   }
