@@ -17,8 +17,8 @@
 #include "customizer/main_menu.h"
 #include "customizer/screen_text.h"
 #include "customizer/session.h"
-#include "platform/console.h"
 #include "platform/environment.h"
+#include "platform/line_screen.h"
 #include "platform/text_screen.h"
 #include "shared/display_settings.h"
 

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "lister/options/options.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
 #include "tests/support/capture_stdout.h"
 

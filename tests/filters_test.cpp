@@ -15,7 +15,7 @@
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 #include "lister/select/patterns.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "select_fake_entry.h"
 #include "tests/support/capture_stdout.h"
 

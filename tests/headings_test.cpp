@@ -14,7 +14,7 @@
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 #include "lister/select/filter_summary.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "tests/support/capture_stdout.h"
 
 namespace {

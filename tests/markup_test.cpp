@@ -10,7 +10,7 @@
 #include "lister/options/options.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "tests/support/capture_stdout.h"
 
 namespace {

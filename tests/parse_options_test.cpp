@@ -14,7 +14,7 @@
 #include "lister/app/arguments.h"
 #include "lister/options/options.h"
 #include "lister/output/paging.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "tests/support/capture_stdout.h"
 
 namespace {

@@ -12,7 +12,7 @@
 #include "lister/options/options.h"
 #include "lister/output/paging.h"
 #include "lister/output/title.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
 #include "tests/support/capture_stdout.h"
 

@@ -8,7 +8,7 @@
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 #include "lister/output/stop.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <cstring>
 
 #include "lister/options/options.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
 
 namespace {

@@ -4,7 +4,7 @@
 
 #include "lister/output/channel.h"
 #include "lister/output/stop.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
 
 namespace {
@@ -38,7 +38,7 @@ void restoreOnSuspend() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  console::restoreOnSuspend(redrawWaitingLine);
+  console::redrawWhenLost(redrawWaitingLine);
 }
 
 }  // namespace

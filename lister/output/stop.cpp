@@ -6,7 +6,7 @@
 
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 
 namespace {
 StopHandler installed = nullptr;

@@ -14,8 +14,8 @@
 #include "lister/output/paging.h"
 #include "lister/output/stop.h"
 #include "lister/select/scan.h"
-#include "platform/console.h"
 #include "platform/dos_services.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
 
 namespace {

@@ -8,7 +8,7 @@
 #include <csignal>
 #include <cstring>
 
-#include "platform/console.h"
+#include "platform/full_screen.h"
 #include "platform/posix/console_state.h"
 
 namespace console {
@@ -17,16 +17,14 @@ using namespace detail;
 
 namespace {
 
-volatile sig_atomic_t sizeChanged = 0;
-void (*resizedHandler)() = nullptr;
-
 // Async-signal-safe.
 void noteResize(int) {
   const int savedErrno = errno;
-  sizeChanged = 1;
-  if (resumeWakeWrite >= 0) {
+  ConsoleState& c = state();
+  c.resized = 1;
+  if (c.resumeWakeWrite >= 0) {
     const char wake = 0;
-    if (::write(resumeWakeWrite, &wake, 1) < 0) {
+    if (::write(c.resumeWakeWrite, &wake, 1) < 0) {
       // Full: a wake is waiting already.
     }
   }
@@ -38,25 +36,27 @@ void noteResize(int) {
 namespace detail {
 
 bool makeWakePipe() {
-  if (resumeWakeRead >= 0) return true;
+  ConsoleState& c = state();
+  if (c.resumeWakeRead >= 0) return true;
   int wake[2];
   if (pipe2(wake, O_CLOEXEC | O_NONBLOCK) != 0) return false;
-  resumeWakeRead = wake[0];
-  resumeWakeWrite = wake[1];
+  c.resumeWakeRead = wake[0];
+  c.resumeWakeWrite = wake[1];
   return true;
 }
 
 void serviceResize() {
-  if (!sizeChanged) return;
-  sizeChanged = 0;
-  if (resizedHandler) resizedHandler();
+  ConsoleState& c = state();
+  if (!c.resized) return;
+  c.resized = 0;
+  if (c.redrawAfterResize) c.redrawAfterResize();
   flush();
 }
 
 }  // namespace detail
 
 void onResize(void (*resized)()) {
-  resizedHandler = resized;
+  state().redrawAfterResize = resized;
   makeWakePipe();
   struct sigaction action;
   std::memset(&action, 0, sizeof action);

@@ -17,7 +17,6 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/dos_services.h"
 #include "platform/posix/attributes.h"
@@ -26,6 +25,7 @@
 #include "platform/posix/paths.h"
 #include "platform/posix/resources.h"
 #include "platform/posix/snapshots.h"
+#include "platform/process.h"
 
 namespace dos {
 namespace {
@@ -135,7 +135,7 @@ int createFile(const char* path) {
   // The file that replaces an earlier one keeps that one's permissions.
   if (exists) fchmod(file.fd, st.st_mode & 07777);
   file.name = name;
-  console::removeOnSignal(removeTemporaryFiles);
+  process::removeOnAbruptEnd(removeTemporaryFiles);
   std::vector<OpenFile>& open = files();
   for (size_t i = 0; i < open.size(); ++i)
     if (open[i].fd < 0) {

@@ -1,7 +1,8 @@
-// Host files over POSIX. The session's lock and the lock of a copy being
-// written are open-file-description locks (F_OFD_SETLK): they belong to the
-// one open file, are never shared with another descriptor of the process,
-// and go with the process, however it ends.
+// The customizer's host files of host_file.h on Linux, over POSIX
+// descriptors. The session's lock and the lock of a copy being written are
+// open-file-description locks (F_OFD_SETLK): they belong to the one open
+// file, are never shared with another descriptor of the process, and go
+// with the process, however it ends.
 #include "platform/host_file.h"
 
 #include <dirent.h>
@@ -17,7 +18,7 @@
 #include <initializer_list>
 #include <string>
 
-#include "platform/console.h"
+#include "platform/process.h"
 
 namespace host_file {
 namespace {
@@ -199,7 +200,7 @@ bool File::copyTo(const char* name) const {
   // The name the signal handler removes is the one mkstemp made, set while
   // the termination signals wait, so that no signal finds a name half made
   // or a file not yet named.
-  console::removeOnSignal(removeCopyInProgress);
+  process::removeOnAbruptEnd(removeCopyInProgress);
   const SignalsHeld held;
   const int out = mkstemp(temporary.data());
   if (out < 0) return false;

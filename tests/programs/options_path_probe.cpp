@@ -4,7 +4,7 @@
 
 #include "lister/app/arguments.h"
 #include "lister/options/options.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 
 int main(int argc, char** argv) {
   COptions options;

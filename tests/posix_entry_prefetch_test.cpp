@@ -15,7 +15,7 @@
 #include "platform/posix/dos_view.h"
 #include "platform/posix/entry_prefetch.h"
 #include "platform/posix/snapshots.h"
-#include "tests/dos_view_listing.h"
+#include "tests/posix_view_listing.h"
 #include "tests/support/fixture_tree.h"
 
 namespace {
