@@ -20,14 +20,8 @@ namespace {
 // Async-signal-safe.
 void noteResize(int) {
   const int savedErrno = errno;
-  ConsoleState& c = state();
-  c.resized = 1;
-  if (c.resumeWakeWrite >= 0) {
-    const char wake = 0;
-    if (::write(c.resumeWakeWrite, &wake, 1) < 0) {
-      // Full: a wake is waiting already.
-    }
-  }
+  state().resized = 1;
+  wakeWaitForInput();
   errno = savedErrno;
 }
 
@@ -43,6 +37,15 @@ bool makeWakePipe() {
   c.resumeWakeRead = wake[0];
   c.resumeWakeWrite = wake[1];
   return true;
+}
+
+void wakeWaitForInput() {
+  const int wakeWrite = state().resumeWakeWrite;
+  if (wakeWrite < 0) return;
+  const char wake = 0;
+  if (::write(wakeWrite, &wake, 1) < 0) {
+    // Full: a wake is waiting already.
+  }
 }
 
 void serviceResize() {

@@ -102,5 +102,7 @@ void serviceResume();
 void serviceResize();
 // The pipe that wakes a wait for input; false where none could be made.
 bool makeWakePipe();
+// Wakes a wait for input through that pipe; async-signal-safe.
+void wakeWaitForInput();
 
 }  // namespace console::detail

@@ -94,12 +94,7 @@ void suspendOnSignal(int signalNumber) {
   if (hadKeyMode) enterKeyMode();
   if (c.lineModeActive) tcsetattr(STDIN_FILENO, TCSANOW, &c.lineModeSettings);
   c.resumed = 1;
-  if (c.resumeWakeWrite >= 0) {
-    const char wake = 0;
-    if (::write(c.resumeWakeWrite, &wake, 1) < 0) {
-      // Full: a wake is waiting already.
-    }
-  }
+  wakeWaitForInput();
   errno = savedErrno;
 }
 
