@@ -11,9 +11,12 @@
 namespace {
 
 constexpr size_t kAlignment = alignof(std::max_align_t);
-// A small listing takes one small block; a large one grows to blocks of a
-// megabyte, so that neither wastes much.
-constexpr size_t kFirstBlock = 4096;
+// A small listing takes one small block; a large one grows, doubling, to
+// blocks of a megabyte, so that neither wastes much. The first is small
+// since a walk keeps each level's subdirectory names while it lists those
+// below: in the DOS build's heap without XMS (about 28 KB) blocks of 4 KB
+// ran out five levels down.
+constexpr size_t kFirstBlock = 512;
 constexpr size_t kLargestBlock = 1 << 20;
 
 }  // namespace
