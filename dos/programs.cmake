@@ -50,7 +50,7 @@ set_source_files_properties(dos/runtime/string.cpp PROPERTIES COMPILE_OPTIONS -f
 
 add_library(qvel_dos_platform OBJECT platform/common/cp437.cpp platform/msdos/services.cpp platform/msdos/files.cpp
   platform/msdos/names.cpp platform/msdos/errors.cpp platform/msdos/console.cpp platform/msdos/clock.cpp
-  platform/msdos/environment.cpp)
+  platform/msdos/environment.cpp platform/common/batch_path.cpp)
 # The customizer's screen and files; its console is the lister's.
 add_library(qvelcust_dos_platform OBJECT platform/common/text_screen.cpp platform/msdos/host_file.cpp)
 

@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace dos {
 
@@ -148,6 +149,19 @@ bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total);
 // keeps. Such a directory reads as empty; hostError then holds the host's
 // error number.
 bool takeResourceFailure(int& hostError);
+
+// How a batch line is to name the entry that a DOS path (as the view's
+// searches spell it) names, for the command interpreter that will run the
+// file. Under DOS and in the Linux view the path as given serves. On
+// Windows a volume may know no 8.3 name for an entry (the view then makes
+// one up, which cmd cannot know), or a name holds what cmd would act on, or
+// its base is a device name, which cmd opens as the device: the line then
+// names the long path (with "\\?\" before it where a device name must be
+// reached as a file), which the writer quotes. Unreachable: no form of the
+// path is safe (a name that CP437 cannot spell without an 8.3 name, a '!',
+// which cmd would take for a variable under delayed expansion).
+enum class BatchPathForm { asGiven, longPath, unreachable };
+BatchPathForm batchPathForm(const char* path, std::string& longPath);
 
 // A DOS file for writing (the batch file). It is written beside its name,
 // which keeps what it held (an earlier file, or nothing) until closeFile
