@@ -18,9 +18,9 @@ add_library(qvel_platform STATIC ${QVEL_WINDOWS_SOURCES} platform/common/cp437.c
 target_compile_options(qvel_platform PRIVATE ${QVEL_LISTER_FLAGS})
 
 file(GLOB QVEL_LISTER_SOURCES CONFIGURE_DEPENDS
-  lister/options/*.cpp lister/files/*.cpp lister/select/*.cpp
+  lister/app/*.cpp lister/options/*.cpp lister/files/*.cpp lister/select/*.cpp
   lister/output/*.cpp lister/batch/*.cpp)
-list(FILTER QVEL_LISTER_SOURCES EXCLUDE REGEX ".*/lister/options/main\\.cpp$")
+list(FILTER QVEL_LISTER_SOURCES EXCLUDE REGEX ".*/lister/app/main\\.cpp$")
 add_library(qvel_lister STATIC ${QVEL_LISTER_SOURCES} shared/display_settings.cpp)
 target_compile_options(qvel_lister PRIVATE ${QVEL_LISTER_FLAGS})
 
@@ -35,7 +35,7 @@ target_compile_options(qvel_customizer PRIVATE ${QVEL_LISTER_FLAGS})
 # wholly statically: the copy runs anywhere, with no DLL of the C++ runtime.
 foreach(program qvel qvelcust)
   if(program STREQUAL "qvel")
-    add_executable(qvel lister/options/main.cpp)
+    add_executable(qvel lister/app/main.cpp)
     target_link_libraries(qvel PRIVATE qvel_lister qvel_platform)
   else()
     add_executable(qvelcust customizer/main.cpp)

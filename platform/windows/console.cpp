@@ -1,14 +1,10 @@
-// The console on Windows: the screen is the console's screen buffer
+// The lister's line screen on Windows: the console's screen buffer
 // (CONOUT$), written in UTF-16 with the PC colours as character
-// attributes, which are the PC's own; the keyboard is the console's input
-// (CONIN$), read as key events, a cursor or function key given as DOS
-// gives it (0, then its scan code). Standard output and standard error are
-// files in text mode: every line feed is written as CR LF. Ctrl+C and
-// Ctrl+Break reach a handler that puts the console's colours and input mode
-// back and removes what the file view would leave, and the run ends as
-// Windows ends a program on Ctrl+C.
-#include "platform/console.h"
-
+// attributes, which are the PC's own; keys from the console's input
+// (CONIN$) as key events, a cursor or function key given as DOS gives it
+// (0, then its scan code). Standard output and standard error are files in
+// text mode: every line feed is written as CR LF, and screen text goes
+// there as CP437, the console's own code, as under DOS.
 #include <windows.h>
 
 #include <cstdio>
@@ -17,35 +13,30 @@
 #include <string>
 
 #include "platform/cp437.h"
+#include "platform/line_screen.h"
+#include "platform/windows/console_state.h"
 
 namespace console {
+
+using namespace detail;
+
+namespace detail {
+
+ConsoleState& state() {
+  static ConsoleState c;
+  return c;
+}
+
+}  // namespace detail
+
 namespace {
 
 constexpr size_t kBufferSize = 8192;
 
-HANDLE screenOut = INVALID_HANDLE_VALUE;
-HANDLE keysIn = INVALID_HANDLE_VALUE;
-bool probed = false;
-WORD startAttributes = 0x07;
-DWORD savedInputMode = 0;
-bool inputModeChanged = false;
-bool colorsWanted = true;
-int wantedForeground = 7;
-int wantedBackground = 0;
-WORD sentAttributes = 0xFFFF;
-bool colorsSent = false;
-int pendingKey = -1;
-void (*cleanupOnSignal)() = nullptr;
-
 wchar_t screenText[kBufferSize];
 size_t screenUsed = 0;
-
-struct FileBuffer {
-  DWORD which;
-  size_t used = 0;
-  char data[kBufferSize];
-};
-FileBuffer stdoutBuffer{STD_OUTPUT_HANDLE, 0, {}};
+char stdoutText[kBufferSize];
+size_t stdoutUsed = 0;
 int stdoutError = 0;
 
 int writeAll(HANDLE h, const char* data, size_t length) {
@@ -60,107 +51,39 @@ int writeAll(HANDLE h, const char* data, size_t length) {
   return 0;
 }
 
-void flushScreen() {
-  if (screenUsed > 0 && screenOut != INVALID_HANDLE_VALUE) {
-    DWORD written;
-    WriteConsoleW(screenOut, screenText, static_cast<DWORD>(screenUsed), &written, nullptr);
-  }
-  screenUsed = 0;
-}
-
 void flushStdout() {
-  if (stdoutBuffer.used > 0 && stdoutError == 0)
-    stdoutError = writeAll(GetStdHandle(stdoutBuffer.which), stdoutBuffer.data, stdoutBuffer.used);
-  stdoutBuffer.used = 0;
-}
-
-// The console keeps the screen's colours, not the text's: a restore puts
-// the attributes of the start back. Called from the Ctrl+C handler too.
-void restoreConsole() {
-  if (screenOut != INVALID_HANDLE_VALUE && colorsSent) {
-    SetConsoleTextAttribute(screenOut, startAttributes);
-    colorsSent = false;
-    sentAttributes = 0xFFFF;
-  }
-  if (inputModeChanged) {
-    SetConsoleMode(keysIn, savedInputMode);
-    inputModeChanged = false;
-  }
-}
-
-BOOL WINAPI onControl(DWORD event) {
-  if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT && event != CTRL_CLOSE_EVENT) return FALSE;
-  restoreConsole();
-  if (cleanupOnSignal) cleanupOnSignal();
-  ExitProcess(STATUS_CONTROL_C_EXIT);
-}
-
-void restoreAtExit() {
-  flush();
-  restoreConsole();
-}
-
-void installRestore() {
-  static bool installed = false;
-  if (installed) return;
-  installed = true;
-  std::atexit(restoreAtExit);
-  SetConsoleCtrlHandler(onControl, TRUE);
-}
-
-void open() {
-  if (probed) return;
-  probed = true;
-  installRestore();
-  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                           nullptr, OPEN_EXISTING, 0, nullptr);
-  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
-                          nullptr, OPEN_EXISTING, 0, nullptr);
-  CONSOLE_SCREEN_BUFFER_INFO info;
-  DWORD mode;
-  if (out == INVALID_HANDLE_VALUE || in == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(out, &info) ||
-      !GetConsoleMode(in, &mode)) {
-    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
-    if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
-    return;
-  }
-  screenOut = out;
-  keysIn = in;
-  startAttributes = info.wAttributes;
-  const char* noColor = std::getenv("NO_COLOR");
-  colorsWanted = !(noColor && *noColor);
-  // Key mode: one key at a time, no echo; Ctrl+C still reaches the handler.
-  savedInputMode = mode;
-  if (SetConsoleMode(
-          in, (mode & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT)) |
-                  ENABLE_PROCESSED_INPUT))
-    inputModeChanged = true;
+  if (stdoutUsed > 0 && stdoutError == 0)
+    stdoutError = writeAll(GetStdHandle(STD_OUTPUT_HANDLE), stdoutText, stdoutUsed);
+  stdoutUsed = 0;
 }
 
 bool window(SMALL_RECT& area) {
   CONSOLE_SCREEN_BUFFER_INFO info;
-  if (!present() || !GetConsoleScreenBufferInfo(screenOut, &info)) return false;
+  if (!present() || !GetConsoleScreenBufferInfo(state().screenOut, &info)) return false;
   area = info.srWindow;
   return true;
 }
 
 void sendColors() {
-  if (!colorsWanted) return;
+  ConsoleState& c = state();
+  if (!c.colorsWanted) return;
   const WORD attributes =
-      static_cast<WORD>((startAttributes & 0xFF00) | wantedBackground << 4 | wantedForeground);
-  if (attributes == sentAttributes) return;
+      static_cast<WORD>((c.startAttributes & 0xFF00) | c.wantedBackground << 4 | c.wantedForeground);
+  if (attributes == c.sentAttributes) return;
   flushScreen();
-  SetConsoleTextAttribute(screenOut, attributes);
-  sentAttributes = attributes;
-  colorsSent = true;
+  SetConsoleTextAttribute(c.screenOut, attributes);
+  c.sentAttributes = attributes;
+  c.colorsSent = 1;
 }
 
+// The screen and standard output may be the same console: what was written
+// to the one goes out before anything written to the other.
 void appendStdout(const char* data, size_t length) {
   flushScreen();
   for (size_t i = 0; i < length; ++i) {
-    if (stdoutBuffer.used + 2 > kBufferSize) flushStdout();
-    if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')) stdoutBuffer.data[stdoutBuffer.used++] = '\r';
-    stdoutBuffer.data[stdoutBuffer.used++] = data[i];
+    if (stdoutUsed + 2 > kBufferSize) flushStdout();
+    if (data[i] == '\n' && (i == 0 || data[i - 1] != '\r')) stdoutText[stdoutUsed++] = '\r';
+    stdoutText[stdoutUsed++] = data[i];
   }
 }
 
@@ -200,26 +123,70 @@ int scanCodeOf(WORD virtualKey) {
 
 }  // namespace
 
-bool present() {
-  open();
-  return screenOut != INVALID_HANDLE_VALUE;
+namespace detail {
+
+void flushScreen() {
+  ConsoleState& c = state();
+  if (screenUsed > 0 && c.screenOut != INVALID_HANDLE_VALUE) {
+    DWORD written;
+    WriteConsoleW(c.screenOut, screenText, static_cast<DWORD>(screenUsed), &written, nullptr);
+  }
+  screenUsed = 0;
 }
 
-bool positionsCursor() { return present(); }
+void restoreConsole() {
+  ConsoleState& c = state();
+  if (c.screenOut != INVALID_HANDLE_VALUE && InterlockedExchange(&c.colorsSent, 0)) {
+    SetConsoleTextAttribute(c.screenOut, c.startAttributes);
+    c.sentAttributes = 0xFFFF;
+  }
+  if (InterlockedExchange(&c.inputModeChanged, 0)) SetConsoleMode(c.keysIn, c.savedInputMode);
+}
+
+void open() {
+  ConsoleState& c = state();
+  if (c.probed) return;
+  c.probed = true;
+  installRestore();
+  HANDLE out = CreateFileW(L"CONOUT$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                           nullptr, OPEN_EXISTING, 0, nullptr);
+  HANDLE in = CreateFileW(L"CONIN$", GENERIC_READ | GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE,
+                          nullptr, OPEN_EXISTING, 0, nullptr);
+  CONSOLE_SCREEN_BUFFER_INFO info;
+  DWORD mode;
+  if (out == INVALID_HANDLE_VALUE || in == INVALID_HANDLE_VALUE || !GetConsoleScreenBufferInfo(out, &info) ||
+      !GetConsoleMode(in, &mode)) {
+    if (out != INVALID_HANDLE_VALUE) CloseHandle(out);
+    if (in != INVALID_HANDLE_VALUE) CloseHandle(in);
+    return;
+  }
+  c.screenOut = out;
+  c.keysIn = in;
+  c.startAttributes = info.wAttributes;
+  const char* noColor = std::getenv("NO_COLOR");
+  c.colorsWanted = !(noColor && *noColor);
+  // Key mode: one key at a time, no echo; Ctrl+C still reaches the handler.
+  c.savedInputMode = mode;
+  if (SetConsoleMode(
+          in, (mode & ~(ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_WINDOW_INPUT | ENABLE_MOUSE_INPUT)) |
+                  ENABLE_PROCESSED_INPUT))
+    c.inputModeChanged = 1;
+}
+
+}  // namespace detail
+
+bool present() {
+  open();
+  return state().screenOut != INVALID_HANDLE_VALUE;
+}
 
 int rows() {
   SMALL_RECT area;
   return window(area) ? area.Bottom - area.Top + 1 : 25;
 }
 
-int columns() {
-  SMALL_RECT area;
-  return window(area) ? area.Right - area.Left + 1 : 80;
-}
-
 void writeScreen(const char* text, size_t length) {
-  const bool screen = present();
-  if (!screen) {
+  if (!present()) {
     // The caller writes the plain form; keep only what a file can hold.
     for (size_t i = 0; i < length; ++i) {
       const unsigned char c = static_cast<unsigned char>(text[i]);
@@ -240,11 +207,11 @@ void writeScreen(const char* text, size_t length) {
   }
 }
 
-void setScreenForeground(int color) { wantedForeground = clampColor(color); }
-void setScreenBackground(int color) { wantedBackground = clampColor(color); }
+void setScreenForeground(int color) { state().wantedForeground = clampColor(color); }
+void setScreenBackground(int color) { state().wantedBackground = clampColor(color); }
 
-int startForeground() { return present() ? startAttributes & 0x0F : 7; }
-int startBackground() { return present() ? (startAttributes >> 4) & 0x0F : 0; }
+int startForeground() { return present() ? state().startAttributes & 0x0F : 7; }
+int startBackground() { return present() ? (state().startAttributes >> 4) & 0x0F : 0; }
 
 void clearScreen() {
   SMALL_RECT area;
@@ -252,44 +219,38 @@ void clearScreen() {
   // DOS clears to the current colours.
   sendColors();
   flushScreen();
+  const ConsoleState& c = state();
   CONSOLE_SCREEN_BUFFER_INFO info;
-  GetConsoleScreenBufferInfo(screenOut, &info);
+  GetConsoleScreenBufferInfo(c.screenOut, &info);
   const DWORD width = static_cast<DWORD>(area.Right - area.Left + 1);
   DWORD done;
   for (SHORT row = area.Top; row <= area.Bottom; ++row) {
     const COORD at{area.Left, row};
-    FillConsoleOutputCharacterW(screenOut, L' ', width, at, &done);
-    FillConsoleOutputAttribute(screenOut, info.wAttributes, width, at, &done);
+    FillConsoleOutputCharacterW(c.screenOut, L' ', width, at, &done);
+    FillConsoleOutputAttribute(c.screenOut, info.wAttributes, width, at, &done);
   }
-  SetConsoleCursorPosition(screenOut, COORD{area.Left, area.Top});
-}
-
-void moveCursor(int row, int column) {
-  SMALL_RECT area;
-  if (!window(area)) return;
-  flushScreen();
-  SetConsoleCursorPosition(
-      screenOut, COORD{static_cast<SHORT>(area.Left + column - 1), static_cast<SHORT>(area.Top + row - 1)});
+  SetConsoleCursorPosition(c.screenOut, COORD{area.Left, area.Top});
 }
 
 int readKey() {
   flush();
-  if (pendingKey >= 0) {
-    const int key = pendingKey;
-    pendingKey = -1;
+  ConsoleState& c = state();
+  if (c.pendingKey >= 0) {
+    const int key = c.pendingKey;
+    c.pendingKey = -1;
     return key;
   }
   if (!present()) return -1;
   for (;;) {
     INPUT_RECORD record;
     DWORD n = 0;
-    if (!ReadConsoleInputW(keysIn, &record, 1, &n)) return -1;
+    if (!ReadConsoleInputW(c.keysIn, &record, 1, &n)) return -1;
     if (n == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
     const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
-    const wchar_t c = key.uChar.UnicodeChar;
-    if (c != 0) {
-      if (c < 0x80) return c;
-      const uint8_t b = cp437::fromUnicode(c);
+    const wchar_t character = key.uChar.UnicodeChar;
+    if (character != 0) {
+      if (character < 0x80) return character;
+      const uint8_t b = cp437::fromUnicode(character);
       if (b) return b;
       continue;
     }
@@ -297,55 +258,26 @@ int readKey() {
     // it, two codes; Shift, Ctrl and the like alone are no key.
     const int scan = scanCodeOf(key.wVirtualKeyCode);
     if (scan == 0) continue;
-    pendingKey = scan;
+    c.pendingKey = scan;
     return 0;
   }
 }
 
 void discardWaitingKeys() {
-  pendingKey = -1;
-  if (present()) FlushConsoleInputBuffer(keysIn);
+  state().pendingKey = -1;
+  if (present()) FlushConsoleInputBuffer(state().keysIn);
 }
 
-long readStandardInput(char* buffer, size_t size) {
-  open();
-  flush();
-  HANDLE in = GetStdHandle(STD_INPUT_HANDLE);
-  DWORD mode;
-  if (in != INVALID_HANDLE_VALUE && GetConsoleMode(in, &mode)) {
-    // A line typed with echo and the console's own line editing, as DOS
-    // reads standard input from the keyboard; CR LF becomes LF.
-    SetConsoleMode(in, mode | ENABLE_LINE_INPUT | ENABLE_ECHO_INPUT | ENABLE_PROCESSED_INPUT);
-    wchar_t line[512];
-    DWORD n = 0;
-    const DWORD room = static_cast<DWORD>(size < 512 ? size : 512);
-    const BOOL ok = ReadConsoleW(in, line, room, &n, nullptr);
-    SetConsoleMode(in, mode);
-    if (!ok) return -1;
-    size_t used = 0;
-    for (DWORD i = 0; i < n && used < size; ++i) {
-      if (line[i] == L'\r') continue;
-      if (line[i] == 0x1A) break;  // Ctrl+Z: the end of input
-      const uint8_t b = line[i] < 0x80 ? static_cast<uint8_t>(line[i]) : cp437::fromUnicode(line[i]);
-      buffer[used++] = static_cast<char>(b ? b : '_');
-    }
-    return static_cast<long>(used);
-  }
-  DWORD n = 0;
-  if (!ReadFile(in, buffer, static_cast<DWORD>(size), &n, nullptr))
-    return GetLastError() == ERROR_BROKEN_PIPE ? 0 : -1;
-  return static_cast<long>(n);
-}
-
-bool standardInputEchoes() {
-  DWORD mode;
-  return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
-}
+// Nothing takes the console from a waiting program on Windows (no Ctrl+Z
+// stop): the screen is never lost.
+void redrawWhenLost(void (*)()) {}
 
 void writeStdout(const char* text, size_t length) {
   installRestore();
   appendStdout(text, length);
 }
+
+void writeStdoutScreenText(const char* text, size_t length) { writeStdout(text, length); }
 
 int standardOutputError() { return stdoutError; }
 
@@ -370,9 +302,7 @@ const char* errorDescription(int hostError) {
   }
   // The system's text ends its sentence and its line.
   size_t end = n;
-  while (end > 0 &&
-         (text[end - 1] == '\r' || text[end - 1] == '\n' || text[end - 1] == ' ' || text[end - 1] == '.'))
-    --end;
+  while (end > 0 && std::strchr("\r\n .", text[end - 1])) --end;
   text[end] = 0;
   return text;
 }
@@ -382,20 +312,9 @@ void flush() {
   flushStdout();
 }
 
-void removeOnSignal(void (*cleanup)()) {
-  cleanupOnSignal = cleanup;
-  installRestore();
-}
-
 void restore() {
   flush();
   restoreConsole();
 }
-
-// The console is the console: standard input needs no accepting.
-void acceptStandardInputAsConsole() {}
-
-// Windows stops no console program with Ctrl+Z.
-void restoreOnSuspend(void (*)()) {}
 
 }  // namespace console

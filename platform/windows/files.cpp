@@ -8,8 +8,8 @@
 #include <cstring>
 #include <string>
 
-#include "platform/console.h"
 #include "platform/dos_services.h"
+#include "platform/process.h"
 #include "platform/windows/text.h"
 #include "platform/windows/view.h"
 
@@ -92,7 +92,7 @@ int createFile(const char* path) {
       file.handle = h;
       file.name = name;
       file.temporary = temporary;
-      console::removeOnSignal(dropAllOnSignal);
+      process::removeOnAbruptEnd(dropAllOnSignal);
       return handle;
     }
     if (GetLastError() != ERROR_FILE_EXISTS && GetLastError() != ERROR_ALREADY_EXISTS) break;
