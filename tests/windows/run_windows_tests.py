@@ -5,7 +5,8 @@
 
 1. Every case of cases.txt runs as qvel.exe under wine and as the Linux
    qvel over the same fixture folder (both reach it through Z:, the host
-   root); the outputs must be equal apart from CR LF, the time of the run,
+   root); the outputs must be equal apart from CR LF, screen text in CP437
+   (/N) where Linux writes UTF-8, the time of the run,
    the drive summary and the 8.3 names that wine makes up (its own hashed
    form, LONG~5R1.TXT, where the Linux view counts ANNUAL~1.DOC).
 2. /B over names with blanks, %, &, ^, !, parentheses, device names and
@@ -13,6 +14,7 @@
    be its own original, with nothing else copied.
 3. The screen form and the paging prompt on an 80 by 25 pseudo-terminal,
    cell by cell (character and colours) against the Linux build's screen.
+   Ctrl+C at the prompt leaves the earlier batch file and no temporary.
 4. qvelcust.exe customizes a copy of qvel.exe by keys typed on the
    pseudo-terminal; the copy lists with " (Custom)", and a running
    qvel.exe is refused.
@@ -195,6 +197,10 @@ for name, status, args in (read_cases() if 'golden' in parts else []):
              win_err.decode('latin-1'))
         table.append((name, ' '.join(args), 'status differs'))
         continue
+    # Screen text on standard output (/N) is CP437 on Windows, the console's
+    # own code as under DOS, where Linux writes UTF-8.
+    converted = win_out.decode('cp437').encode('utf-8')
+    win_out, recoded = converted, converted != win_out
     a, b = normalise(linux_out), normalise(win_out)
     if a != b:
         import difflib
@@ -205,6 +211,8 @@ for name, status, args in (read_cases() if 'golden' in parts else []):
     else:
         ok('%s (%d lines, status %d)' % (name, a.count(b'\n'), status))
         aside = [what for what in set_aside(linux_out, win_out) if what != 'CR LF']
+        if recoded:
+            aside.insert(0, 'CP437 for UTF-8')
         table.append((name, ' '.join(args), 'identical' + (' but ' + ', '.join(aside) if aside else '')))
 
 with open(os.path.join(work, 'table.txt'), 'w') as f:
@@ -367,6 +375,25 @@ for label, args, keys, wait in [('listing', ['TREE'], [], b'free out of'),
     if windows.unknown:
         print('note: sequences of wine\'s console not played: %s' % sorted(windows.unknown))
     compare_screens(label, linux, windows)
+
+# Ctrl+C at the first pause of a listing on the screen that writes a batch
+# file: the run ends as Windows ends a program on Ctrl+C, the earlier batch
+# file stays as it was and no temporary file is left beside it.
+if 'screen' in parts:
+    broken = os.path.join(work, 'brk')
+    write(os.path.join(broken, 'q.bat'), b'earlier\r\n')
+    env['QVELBATCH'] = dos_path(os.path.join(broken, 'q.bat'))
+    session = pty_run.Session(QUIET_WINE + [qvel_exe, dos_path(big), '/1', '/BDEL'], env, fixture)
+    del env['QVELBATCH']
+    paused = session.wait_for(b'[Q] quits')
+    session.send(b'\x03')
+    session.finish()
+    with open(os.path.join(broken, 'q.bat'), 'rb') as f:
+        kept = f.read()
+    if not paused or session.status == 0 or os.listdir(broken) != ['q.bat'] or kept != b'earlier\r\n':
+        fail('Ctrl+C: status %r, the batch folder holds %s' % (session.status, os.listdir(broken)))
+    else:
+        ok('Ctrl+C at the prompt: status %r, the earlier batch file kept, no temporary file left' % session.status)
 
 # ---------------------------------------------------------------- 4. the customizer
 
