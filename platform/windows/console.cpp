@@ -245,6 +245,11 @@ int readKey() {
     INPUT_RECORD record;
     DWORD n = 0;
     if (!ReadConsoleInputW(c.keysIn, &record, 1, &n)) return -1;
+    if (n == 1 && record.EventType == WINDOW_BUFFER_SIZE_EVENT && c.resized) {
+      c.resized();
+      flush();
+      continue;
+    }
     if (n == 0 || record.EventType != KEY_EVENT || !record.Event.KeyEvent.bKeyDown) continue;
     const KEY_EVENT_RECORD& key = record.Event.KeyEvent;
     const wchar_t character = key.uChar.UnicodeChar;

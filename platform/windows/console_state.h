@@ -21,6 +21,8 @@ struct ConsoleState {
   int wantedBackground = 0;
   WORD sentAttributes = 0xFFFF;
   int pendingKey = -1;
+  // Called from a key wait when the console's size changed.
+  void (*resized)() = nullptr;
 };
 ConsoleState& state();
 

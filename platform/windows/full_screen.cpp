@@ -61,6 +61,15 @@ long readStandardInput(char* buffer, size_t size) {
   return static_cast<long>(n);
 }
 
+// The console reports a change of its buffer's size as an input event
+// once asked to: the key wait calls `resized` for it.
+void onResize(void (*resized)()) {
+  state().resized = resized;
+  DWORD mode;
+  if (present() && GetConsoleMode(state().keysIn, &mode))
+    SetConsoleMode(state().keysIn, mode | ENABLE_WINDOW_INPUT);
+}
+
 bool standardInputEchoes() {
   DWORD mode;
   return GetConsoleMode(GetStdHandle(STD_INPUT_HANDLE), &mode) != 0;
