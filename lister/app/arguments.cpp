@@ -5,6 +5,7 @@
 #include "lister/app/listed_path.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
 
 namespace {
@@ -28,11 +29,17 @@ void printRefusal(const char* message, const char* offending) {
 }
 
 // Each report goes out in the output mode of the arguments before it.
-void selectReportMode(const ReportMode& mode) {
-  selectOutput(mode.redirectable, mode.ansiColors, mode.pauseOff);
-}
+void selectReportMode(const ReportMode& mode) { selectRunOutput(mode); }
 
 }  // namespace
+
+void selectRunOutput(const ReportMode& mode) {
+  // The screen form is for the screen alone: to a file, a pipe or another
+  // terminal, a run with neither /R nor /N takes the plain form of /R,
+  // without paging, as it does where there is no console at all.
+  const bool plain = !isOn(mode.ansiColors) && !console::standardOutputIsScreen();
+  selectOutput(plain ? 'Y' : mode.redirectable, mode.ansiColors, mode.pauseOff);
+}
 
 void printArgumentReport(const ArgumentReport& report) {
   selectReportMode(report.mode);

@@ -3,6 +3,7 @@
 // it back in its own mode and colours.
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -68,7 +69,17 @@ void open() {
   const char* noColor = std::getenv("NO_COLOR");
   c.escapesAllowed = !(terminalType && std::strcmp(terminalType, "dumb") == 0);
   c.colorsWanted = c.escapesAllowed && !(noColor && *noColor);
-  enterKeyMode();
+  struct stat output, terminal;
+  c.standardOutputIsTerminal = fstat(STDOUT_FILENO, &output) == 0 && fstat(c.ttyFd, &terminal) == 0 &&
+                               S_ISCHR(output.st_mode) && output.st_rdev == terminal.st_rdev;
+  // With its output elsewhere (a pipe into less, say) the run leaves the
+  // terminal's mode alone until it waits for a key: a pager that starts at
+  // the same time must not save the key mode and give it back as its own.
+  if (c.standardOutputIsTerminal) enterKeyMode();
+}
+
+void enterKeyModeForWait() {
+  if (state().ttyFd >= 0 && !state().modeChanged) enterKeyMode();
 }
 
 }  // namespace detail
@@ -89,6 +100,8 @@ bool present() {
   open();
   return state().ttyFd >= 0;
 }
+
+bool standardOutputIsScreen() { return present() && state().standardOutputIsTerminal; }
 
 bool positionsCursor() { return present() && state().escapesAllowed; }
 
