@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lister/batch/batch.h"
+#include "lister/options/run_faults.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 
@@ -30,4 +31,7 @@ void CBatchSink::take(const CDirListing& listing, const char* path) {
     endLine();
   }
   endLine();
+  // On standard error too, as every fault that fails the run: the listing
+  // may have gone to a pipe.
+  reportRunFault(("cannot open the batch file " + name).c_str(), 0);
 }
