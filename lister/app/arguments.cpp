@@ -99,7 +99,8 @@ namespace {
 // A switch that is also a host path ("/etc" is /E): one line on standard
 // error for each one read, saying how it was read and what to type to list
 // it. Only the command line is looked at: presets are written as switches.
-void printHostPathHints(const ParsedCommandLine& parsed, char** argv) {
+// Out of line: its records take no room on the stack of the run below it.
+[[gnu::noinline]] void printHostPathHints(const ParsedCommandLine& parsed, char** argv) {
   for (int i = 1; i <= parsed.argumentsRead; ++i) {
     char dosPath[300];
     bool folder = false;

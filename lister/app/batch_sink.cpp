@@ -33,5 +33,7 @@ void CBatchSink::take(const CDirListing& listing, const char* path) {
   endLine();
   // On standard error too, as every fault that fails the run: the listing
   // may have gone to a pipe.
-  reportRunFault(("cannot open the batch file " + name).c_str(), 0);
+  std::string what = "cannot open the batch file ";
+  what += name;
+  reportRunFault(what.c_str(), 0);
 }
