@@ -318,4 +318,7 @@ bool standardInputEchoes() {
 // the screen while this one waits, so it is never lost.
 void redrawWhenLost(void (*)()) {}
 
+// The PC screen keeps its size while a program runs.
+void onResize(void (*)()) {}
+
 }  // namespace console

@@ -73,6 +73,11 @@ struct ConsoleState {
   int resumeWakeRead = -1;
   int resumeWakeWrite = -1;
 
+  // Set by a change of the terminal's size; the next wait for input has
+  // the screen answer it. The wake pipe above wakes that wait too.
+  volatile sig_atomic_t resized = 0;
+  void (*redrawAfterResize)() = nullptr;
+
   // What an abrupt end removes first (the file view's unfinished files).
   void (*cleanupOnSignal)() = nullptr;
 };
@@ -96,5 +101,13 @@ void installRestore();
 
 // Keys (console_keys.cpp).
 void serviceResume();
+
+// A change of the terminal's size (console_resize.cpp): noted by the signal,
+// served from the waits for input like a continue.
+void serviceResize();
+// The pipe that wakes a wait for input; false where none could be made.
+bool makeWakePipe();
+// Wakes a wait for input through that pipe; async-signal-safe.
+void wakeWaitForInput();
 
 }  // namespace console::detail
