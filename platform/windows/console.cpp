@@ -180,6 +180,13 @@ bool present() {
   return state().screenOut != INVALID_HANDLE_VALUE;
 }
 
+// The standard output handle is the console itself (cmd's own window, not
+// a file or a pipe): then the console answers its mode.
+bool standardOutputIsScreen() {
+  DWORD mode;
+  return present() && GetConsoleMode(GetStdHandle(STD_OUTPUT_HANDLE), &mode) != 0;
+}
+
 int rows() {
   SMALL_RECT area;
   return window(area) ? area.Bottom - area.Top + 1 : 25;

@@ -113,6 +113,10 @@ bool currentDirectoryFound(int& hostError) {
   return false;
 }
 
+// A host path on Windows is a path of the view already ("/etc" is no
+// Windows path): nothing to tell the user.
+bool hostPathToType(const char*, char*, size_t, bool&) { return false; }
+
 bool fullPath(const char* path, char* out, size_t outSize) {
   DosPath parsed;
   if (!windows_view::parseDosPath(path, parsed)) return false;
