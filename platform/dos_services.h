@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 namespace dos {
 
@@ -115,6 +116,13 @@ bool currentDirectory(int driveNumber, char* out, size_t outSize);
 // holds the host's error number.
 bool currentDirectoryFound(int& hostError);
 
+// Whether a command-line argument, as the host gave it, names an existing
+// host file or folder that the file view shows; then out holds the DOS path
+// to type for it: the drive whose root holds it most closely, then the rest
+// of the argument as typed with '\' between its names. DOS itself has no
+// host paths apart from its own, and answers false.
+bool hostPathToType(const char* argument, char* out, size_t outSize, bool& folder);
+
 // Forms the absolute DOS path "X:\DIR\NAME" of a path typed by the user,
 // against the current drive and directory: separators become '\', "." and
 // ".." are applied (".." at the root stays at the root), wildcards in the last
@@ -151,6 +159,19 @@ bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total);
 // keeps. Such a directory reads as empty; hostError then holds the host's
 // error number.
 bool takeResourceFailure(int& hostError);
+
+// How a batch line is to name the entry that a DOS path (as the view's
+// searches spell it) names, for the command interpreter that will run the
+// file. Under DOS and in the Linux view the path as given serves. On
+// Windows a volume may know no 8.3 name for an entry (the view then makes
+// one up, which cmd cannot know), or a name holds what cmd would act on, or
+// its base is a device name, which cmd opens as the device: the line then
+// names the long path (with "\\?\" before it where a device name must be
+// reached as a file), which the writer quotes. Unreachable: no form of the
+// path is safe (a name that CP437 cannot spell without an 8.3 name, a '!',
+// which cmd would take for a variable under delayed expansion).
+enum class BatchPathForm { asGiven, longPath, unreachable };
+BatchPathForm batchPathForm(const char* path, std::string& longPath);
 
 // A DOS file for writing (the batch file). It is written beside its name,
 // which keeps what it held (an earlier file, or nothing) until closeFile

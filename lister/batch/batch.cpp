@@ -203,8 +203,10 @@ void writeBatchHeader(std::string& text, const COptions& options) {
   appendDosText(text, "@ECHO ON\n");
 }
 
-void writeBatchLine(std::string& text, const COptions& options, const char* path, const COSFile& entry,
-                    bool quoted) {
+namespace {
+
+// The template with the name of one entry in it.
+void writeCommandLine(std::string& text, const COptions& options, const std::string& name, bool quoted) {
   // Only the first mark is replaced; a second one stays as typed. Without a
   // mark the entry follows the template after one blank, so an empty
   // template gives a line that begins with a blank.
@@ -217,11 +219,17 @@ void writeBatchLine(std::string& text, const COptions& options, const char* path
     text += ' ';
   }
   if (quoted) text += '"';
-  appendBatchName(text, path);
-  appendBatchName(text, entry.shortName());
+  appendBatchName(text, name.c_str());
   if (quoted) text += '"';
   if (mark) text += mark + 1;
   text += "\r\n";
+}
+
+}  // namespace
+
+void writeBatchLine(std::string& text, const COptions& options, const char* path, const COSFile& entry,
+                    bool quoted) {
+  writeCommandLine(text, options, std::string(path) + entry.shortName(), quoted);
 }
 
 namespace {
@@ -311,8 +319,23 @@ bool writeBatchEntries(BatchFileState& state, const COptions& options, const CDi
     const COSFile& entry = *static_cast<const COSFile*>(node->object());
     if (entry.isDirectory() && ascii::isDotName(entry.shortName())) continue;
     if (isTheBatchFile(state, path, entry)) continue;
-    if (disabled) lines += "REM ";
-    writeBatchLine(lines, options, safePath.c_str(), entry, quoted && !disabled);
+    // Where the interpreter cannot reach the entry through the names shown
+    // (Windows), the line names its long path, or acts on nothing.
+    const std::string name = safePath + entry.shortName();
+    std::string longPath;
+    switch (dos::batchPathForm(name.c_str(), longPath)) {
+      case dos::BatchPathForm::asGiven:
+        if (disabled) lines += "REM ";
+        writeCommandLine(lines, options, name, quoted && !disabled);
+        break;
+      case dos::BatchPathForm::longPath:
+        writeCommandLine(lines, options, longPath, true);
+        break;
+      case dos::BatchPathForm::unreachable:
+        lines += "REM ";
+        writeCommandLine(lines, options, longPath, false);
+        break;
+    }
   }
   writeToFile(state, lines);
   return true;

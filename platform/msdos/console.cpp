@@ -113,6 +113,9 @@ bool present() {
   return presentState == 1;
 }
 
+// The console is found only at standard output.
+bool standardOutputIsScreen() { return present(); }
+
 // The screen is written directly: the cursor goes wherever it is put.
 bool positionsCursor() { return present(); }
 

@@ -174,6 +174,7 @@ int readKey() {
     return key;
   }
   if (!present()) return -1;
+  enterKeyModeForWait();
   const int key = readByte();
   if (key == 27) return readEscapeKey();
   return key;

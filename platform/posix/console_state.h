@@ -37,6 +37,9 @@ struct ConsoleState {
   bool probed = false;
   bool standardInputAccepted = false;
   int ttyFd = -1;
+  // Standard output is that very terminal (the same device), found when it
+  // is opened: the screen form is for it alone.
+  bool standardOutputIsTerminal = false;
   volatile sig_atomic_t modeChanged = 0;
   termios savedMode{};
   // What the terminal is given, decided when it is opened: NO_COLOR (set and
@@ -90,6 +93,8 @@ int writeAll(int fd, const char* data, size_t length);
 void open();
 void restoreTerminal();  // async-signal-safe
 void enterKeyMode();     // async-signal-safe
+// Before a wait for a key: the key mode, where open() left it for later.
+void enterKeyModeForWait();
 
 // Every way out restores the terminal (process.cpp).
 void installRestore();
