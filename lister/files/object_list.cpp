@@ -183,7 +183,12 @@ void CObjectList::insertAllSorted(std::vector<CObjectBase*>& objects) {
       keyed = order_->key(*objects[i], static_cast<uint32_t>(i), byKey[i].key);
     }
     if (keyed) {
-      std::sort(byKey.begin(), byKey.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+      // A heap sort: in place, as the DOS build's small heap wants, and
+      // there 0.8 KB less code than std::sort. The keys are unique, so any
+      // sort gives the one order.
+      const auto byKeyOrder = [](const Keyed& a, const Keyed& b) { return a.key < b.key; };
+      std::make_heap(byKey.begin(), byKey.end(), byKeyOrder);
+      std::sort_heap(byKey.begin(), byKey.end(), byKeyOrder);
       for (size_t i = 0; i < byKey.size(); ++i) objects[i] = byKey[i].object;
     }
   }
