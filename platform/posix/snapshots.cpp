@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <deque>
+#include <unordered_map>
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
@@ -35,6 +36,44 @@ struct Store {
 Store& pool() {
   static Store* store = new Store;  // lives for the run; never destroyed, so no exit-order issue
   return *store;
+}
+
+// The folders on the path of the directory read last, outermost first, each
+// with the subdirectories whose alias is not their host name.
+struct PathFolder {
+  int drive;
+  std::string hostPath;
+  struct Subdirectory {
+    std::string host;
+    bool directory;  // read as one, not through a link
+  };
+  std::unordered_map<std::string, Subdirectory> byAlias;
+};
+
+std::vector<PathFolder>& walkPath() {
+  static auto* path = new std::vector<PathFolder>;  // lives for the run
+  return *path;
+}
+
+// Whether inner lies below outer (or is outer).
+bool within(const std::string& outer, const std::string& inner) {
+  if (inner.size() < outer.size() || inner.compare(0, outer.size(), outer) != 0) return false;
+  return inner.size() == outer.size() || outer == "/" || inner[outer.size()] == '/';
+}
+
+// The snapshot's folder becomes the innermost of the path; the folders that
+// do not hold it are left.
+void onPath(const Snapshot& snapshot) {
+  auto& path = walkPath();
+  while (!path.empty() &&
+         (path.back().drive != snapshot.drive || !within(path.back().hostPath, snapshot.hostPath) ||
+          path.back().hostPath == snapshot.hostPath))
+    path.pop_back();
+  PathFolder folder{snapshot.drive, snapshot.hostPath, {}};
+  for (const SnapEntry& e : snapshot.entries)
+    if (e.type != DT_REG && e.alias != e.host)
+      folder.byAlias.emplace(e.alias, PathFolder::Subdirectory{std::string(e.host), e.type == DT_DIR});
+  path.push_back(std::move(folder));
 }
 
 unsigned gDirectoryReads = 0;
@@ -223,7 +262,10 @@ SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
   if (const Snapshot* kept = keptSnapshot(drive, hostPath)) {
     struct stat st;
     const bool isDirectory = host_directory::statPath(hostPath, st, true) && S_ISDIR(st.st_mode);
-    if (isDirectory && unchanged(kept->self, st)) return v.recent.front();
+    if (isDirectory && unchanged(kept->self, st)) {
+      onPath(*kept);
+      return v.recent.front();
+    }
     v.recent.pop_front();
     if (!isDirectory) return nullptr;
   }
@@ -231,7 +273,21 @@ SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
   if (!fresh) return nullptr;
   v.recent.push_front(fresh);
   if (v.recent.size() > kRecentSnapshots) v.recent.pop_back();
+  onPath(*fresh);
   return fresh;
+}
+
+bool subdirectoryByAlias(int drive, const std::string& parentHost, const std::string& upperAlias,
+                         std::string& host, bool* knownDirectory) {
+  for (const PathFolder& folder : walkPath()) {
+    if (folder.drive != drive || folder.hostPath != parentHost) continue;
+    const auto it = folder.byAlias.find(upperAlias);
+    if (it == folder.byAlias.end()) return false;
+    host = it->second.host;
+    if (knownDirectory) *knownDirectory = it->second.directory;
+    return true;
+  }
+  return false;
 }
 
 void setLearnedSource(LearnedSource source) { gLearnedSource = source; }
@@ -271,7 +327,10 @@ void setExaminedAhead(size_t leastEntries, size_t window, bool readAhead) {
   gReadAhead = readAhead;
 }
 
-void resetSnapshots() { pool().recent.clear(); }
+void resetSnapshots() {
+  pool().recent.clear();
+  walkPath().clear();
+}
 
 unsigned directoryReads() { return gDirectoryReads; }
 

@@ -114,6 +114,14 @@ const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index);
 // directories a walk is about to enter are read ahead.
 void setExaminedAhead(size_t leastEntries, size_t window, bool readAhead = true);
 
+// The host name of the subdirectory of parentHost whose alias is
+// upperAlias, for a parent on the path of the directory read last: a walk
+// that comes back up to a folder it listed long ago resolves its next
+// subfolder without reading the folder again. What it holds is bounded by
+// the folders on that path; a folder off it is forgotten when it is left.
+bool subdirectoryByAlias(int drive, const std::string& parentHost, const std::string& upperAlias,
+                         std::string& host, bool* knownDirectory);
+
 // Drops every kept snapshot (those still held by a search live on).
 void resetSnapshots();
 
