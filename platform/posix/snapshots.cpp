@@ -22,11 +22,7 @@ namespace {
 
 constexpr size_t kRecentSnapshots = 8;
 constexpr size_t kOpenDirectoryFds = 16;
-// How many entries of a large directory are examined ahead of its search
-// at a time: enough that starting the threads costs little against them.
-size_t gEntriesAhead = 32 * 1024;
-size_t gLeastEntriesAhead = entry_prefetch::kLeastEntries;
-bool gReadAhead = true;
+ViewTuning gTuning;
 
 struct Store {
   std::deque<SnapshotPtr> recent;  // most recently used first
@@ -85,6 +81,21 @@ bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 bool unchanged(const struct stat& was, const struct stat& now) {
   return was.st_dev == now.st_dev && was.st_ino == now.st_ino && sameTime(was.st_mtim, now.st_mtim) &&
          sameTime(was.st_ctim, now.st_ctim);
+}
+
+// Whether a directory read at learned.readAt may have changed during that
+// read without a change of its times: its last change falls within the
+// granularity of its time stamps of that moment. A file system whose times
+// carry no nanoseconds keeps whole seconds (two on FAT); one that does
+// stamps them from the kernel's coarse clock, a tick of a few milliseconds.
+bool racilyClean(const tree_bytes::LearnedDirectory& learned) {
+  int64_t window = gTuning.racyWindowNs;
+  if (window < 0) return false;
+  const auto ns = [](const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  const struct stat& self = learned.self;
+  if (window == 0)
+    window = self.st_mtim.tv_nsec == 0 && self.st_ctim.tv_nsec == 0 ? int64_t{2000000000} : int64_t{20000000};
+  return std::max(ns(self.st_mtim), ns(self.st_ctim)) + window >= ns(learned.readAt);
 }
 
 }  // namespace
@@ -159,7 +170,7 @@ int openDirectoryOf(int drive, const std::string& hostPath) {
 // down a tree: the parent's other subdirectories, those after this one
 // first, are read ahead of it, once per parent.
 void queueSiblings(int drive, const std::string& hostPath) {
-  if (!gReadAhead) return;
+  if (!gTuning.readAhead) return;
   size_t nameAt = 0;
   Snapshot* parent = keptParent(drive, hostPath, nameAt);
   if (!parent || !parent->searchable || parent->subdirectoriesQueued) return;
@@ -191,9 +202,16 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   // stream, so no second descriptor, and no allocation per name.
   host_directory::SortedNames found;
   tree_bytes::LearnedDirectory learned;
-  const bool known = ((gLearnedSource && gLearnedSource(hostPath, learned)) ||
-                      entry_prefetch::takeReadAhead(hostPath, learned)) &&
-                     unchanged(learned.self, snapshot->self);
+  bool known = gLearnedSource && gLearnedSource(hostPath, learned);
+  // A copy read ahead that is not taken is released now, not left to hold
+  // the read-ahead's budget.
+  tree_bytes::LearnedDirectory readAhead;
+  const bool wasReadAhead = entry_prefetch::takeReadAhead(hostPath, readAhead);
+  if (!known && wasReadAhead) {
+    learned = std::move(readAhead);
+    known = true;
+  }
+  known = known && unchanged(learned.self, snapshot->self) && !racilyClean(learned);
   if (known) {
     found.store.swap(learned.names);
     found.names.reserve(learned.entries.size());
@@ -303,11 +321,11 @@ const struct stat* parentStatus(const Snapshot& snapshot) {
 
 const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index) {
   const size_t count = snapshot.entries.size();
-  if (count < gLeastEntriesAhead || index >= count) return nullptr;
+  if (count < gTuning.leastEntriesAhead || index >= count) return nullptr;
   if (index < snapshot.aheadFrom || index - snapshot.aheadFrom >= snapshot.ahead.size()) {
     const int fd = snapshot.dirFd();
     if (fd < 0) return nullptr;
-    snapshot.ahead.resize(std::min(gEntriesAhead, count - index));
+    snapshot.ahead.resize(std::min(std::max<size_t>(1, gTuning.entriesAhead), count - index));
     snapshot.aheadFrom = index;
     entry_prefetch::statAll(
         fd, snapshot.ahead.size(),
@@ -321,11 +339,9 @@ const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index) {
   return &snapshot.ahead[index - snapshot.aheadFrom];
 }
 
-void setExaminedAhead(size_t leastEntries, size_t window, bool readAhead) {
-  gLeastEntriesAhead = leastEntries;
-  gEntriesAhead = std::max<size_t>(1, window);
-  gReadAhead = readAhead;
-}
+const ViewTuning& tuning() { return gTuning; }
+
+void setTuning(const ViewTuning& tuning) { gTuning = tuning; }
 
 void resetSnapshots() {
   pool().recent.clear();

@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/entry_prefetch.h"
 #include "platform/posix/short_names.h"
 #include "platform/posix/tree_bytes.h"
 
@@ -109,10 +110,28 @@ const struct stat* parentStatus(const Snapshot& snapshot);
 // to start at index, examined on a few threads, when index lies outside it.
 // Null for a small directory, whose entries are examined one at a time.
 const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index);
-// From how many entries on a directory is examined ahead, and how many
-// entries at a time (for tests: SIZE_MAX turns it off); and whether the
-// directories a walk is about to enter are read ahead.
-void setExaminedAhead(size_t leastEntries, size_t window, bool readAhead = true);
+// How the view examines ahead of its searches. A run uses the defaults; a
+// test that needs another configuration gives one to dos::view::reload.
+struct ViewTuning {
+  // From how many entries on a directory is examined ahead of its search,
+  // and how many entries at a time (SIZE_MAX: never).
+  size_t leastEntriesAhead = entry_prefetch::kLeastEntries;
+  size_t entriesAhead = 32 * 1024;
+  // Whether the directories a walk is about to enter are read ahead.
+  bool readAhead = true;
+  // A directory read ahead whose change time lies within this many
+  // nanoseconds before the moment of that read (or after it) may have
+  // changed during it unseen ("racily clean"): it is read again when the
+  // walk comes to it. 0: by the granularity of its time stamps; negative:
+  // never (for tests of what is taken over).
+  int64_t racyWindowNs = 0;
+  // How much of what the subtree counts learn is kept for the listings.
+  size_t learnedBudget = 64u << 20;
+};
+
+// The tuning in force (set by dos::view::reload).
+const ViewTuning& tuning();
+void setTuning(const ViewTuning& tuning);
 
 // The host name of the subdirectory of parentHost whose alias is
 // upperAlias, for a parent on the path of the directory read last: a walk
