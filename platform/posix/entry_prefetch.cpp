@@ -5,6 +5,7 @@
 // and take the newest queued path first, as a walk goes depth-first.
 #include "platform/posix/entry_prefetch.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -179,12 +180,36 @@ class ReadAhead {
       Slot& slot = slots_[path];
       if (read) {
         bytes_ += directory.bytes();
+        // Its subtree comes next: the walk goes into every subdirectory of
+        // a directory it lists, depth first, as the queue is taken.
+        const size_t queuedBefore = queue_.size();
+        try {
+          queueSubdirectories(directory);
+        } catch (const std::bad_alloc&) {
+        }
         slot.directory = std::move(directory);
         slot.state = State::read;
+        if (queue_.size() > queuedBefore) work_.notify_all();
       } else {
         slots_.erase(path);
       }
       done_.notify_all();
+    }
+  }
+
+  // Under the lock. The last of the directory's subdirectories is queued
+  // first, so that the first is taken first.
+  void queueSubdirectories(const tree_bytes::LearnedDirectory& directory) {
+    for (size_t i = directory.entries.size(); i-- > 0;) {
+      const tree_bytes::LearnedEntry& e = directory.entries[i];
+      const bool isDirectory = e.type == DT_DIR || (e.type == DT_UNKNOWN && e.status.present &&
+                                                    !e.status.link && S_ISDIR(e.status.mode));
+      if (!isDirectory) continue;
+      if (queue_.size() >= kMostQueued) return;
+      std::string path = host_directory::join(
+          directory.hostPath, std::string_view(directory.names.data() + e.nameOffset, e.nameLength));
+      if (!slots_.emplace(path, Slot{}).second) continue;
+      queue_.push_back(std::move(path));
     }
   }
 

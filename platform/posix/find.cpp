@@ -154,7 +154,7 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
   out.link = link;
   fillFromStat(st, out);
   out.longName = entry.name();
-  out.alias = entry.alias;
+  out.alias = entry.alias();
   return true;
 }
 
@@ -172,7 +172,7 @@ bool nextMatch(Snapshot& snapshot, uint32_t& position, NameTest nameMatches, Att
       if (!nameMatches(name, name) || !statDot(snapshot, at == 1, out)) continue;
     } else {
       const SnapEntry& e = snapshot.entries[at - dots];
-      if (!nameMatches(e.name(), e.alias) || !statEntry(snapshot, e, out)) continue;
+      if (!nameMatches(e.name(), e.alias()) || !statEntry(snapshot, e, out)) continue;
     }
     if (attributesPass(out.attributes)) return true;
   }

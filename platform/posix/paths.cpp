@@ -231,7 +231,7 @@ const std::vector<std::string>& currentDosComponents() {
     if (!cp437::convertsLosslessly(part)) {
       // A lossy long name might name a sibling; the alias cannot.
       SnapshotPtr snapshot = snapshotOf(current, host);
-      if (const SnapEntry* e = snapshot ? snapshot->byHost(part) : nullptr) name = e->alias;
+      if (const SnapEntry* e = snapshot ? snapshot->byHost(part) : nullptr) name = e->alias();
     }
     v.cwdDos.push_back(name);
     host = host_directory::join(host, part);
@@ -389,7 +389,7 @@ bool fullPath(const char* path, char* out, size_t outSize) {
           !view::matchComponent(p.drive, host, p.components[i], name))
         break;
       view::SnapshotPtr snapshot = view::snapshotOf(p.drive, host);
-      if (const view::SnapEntry* e = snapshot ? snapshot->byHost(name) : nullptr) shortParts[i] = e->alias;
+      if (const view::SnapEntry* e = snapshot ? snapshot->byHost(name) : nullptr) shortParts[i] = e->alias();
     }
     text = compose(shortParts);
     if (text.size() >= outSize) return false;
@@ -413,7 +413,7 @@ bool upperCasePath(const char* path, char* out, size_t outSize) {
     if (known && part != typed &&
         (!view::matchComponent(p.drive, host, part, upperNamed) || upperNamed != named)) {
       view::SnapshotPtr snapshot = view::snapshotOf(p.drive, host);
-      if (const view::SnapEntry* e = snapshot ? snapshot->byHost(named) : nullptr) part = e->alias;
+      if (const view::SnapEntry* e = snapshot ? snapshot->byHost(named) : nullptr) part = e->alias();
     }
     if (known) host = host_directory::join(host, named);
     text += (i ? "\\" : "") + part;

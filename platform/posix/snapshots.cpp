@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <deque>
 #include <unordered_map>
 
@@ -67,8 +68,8 @@ void onPath(const Snapshot& snapshot) {
     path.pop_back();
   PathFolder folder{snapshot.drive, snapshot.hostPath, {}};
   for (const SnapEntry& e : snapshot.entries)
-    if (e.type != DT_REG && e.alias != e.host)
-      folder.byAlias.emplace(e.alias, PathFolder::Subdirectory{std::string(e.host), e.type == DT_DIR});
+    if (e.type != DT_REG && e.alias() != e.host)
+      folder.byAlias.emplace(e.alias(), PathFolder::Subdirectory{std::string(e.host), e.type == DT_DIR});
   path.push_back(std::move(folder));
 }
 
@@ -233,8 +234,13 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   const char* store = snapshot->names.data();
   auto& entries = snapshot->entries;
   entries.reserve(found.names.size());
-  for (const auto& f : found.names)
-    entries.push_back({std::string_view(store + f.offset, f.length), {}, {}, f.type});
+  for (const auto& f : found.names) {
+    entries.emplace_back();
+    SnapEntry& e = entries.back();
+    e.host = std::string_view(store + f.offset, f.length);
+    e.aliasLength = 0;
+    e.type = f.type;
+  }
   if (known) {
     // The learned entries lie in the order their names were stored.
     snapshot->learned.reserve(found.names.size());
@@ -245,12 +251,21 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
       snapshot->learned.push_back(at->status);
     }
   }
-  std::vector<AliasSlot> slots(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) slots[i] = {entries[i].host, &entries[i].alias};
-  assignAliases(slots.data(), slots.size());
+  {
+    // The aliases are made as strings and kept in the entries themselves.
+    std::vector<std::string> aliases(entries.size());
+    std::vector<AliasSlot> slots(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) slots[i] = {entries[i].host, &aliases[i]};
+    assignAliases(slots.data(), slots.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      SnapEntry& e = entries[i];
+      e.aliasLength = static_cast<uint8_t>(std::min(aliases[i].size(), sizeof e.aliasText));
+      std::memcpy(e.aliasText, aliases[i].data(), e.aliasLength);
+    }
+  }
   // Most names are printable ASCII, which CP437 spells the same way.
   for (SnapEntry& e : entries)
-    if (!ascii::isPrintable(e.host)) e.longName = cp437::fromHost(e.host);
+    if (!ascii::isPrintable(e.host)) e.longName = snapshot->longNames.emplace_back(cp437::fromHost(e.host));
   auto& list = pool().withFd;
   if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
   snapshot->fd = fd;

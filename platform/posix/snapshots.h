@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -20,14 +21,17 @@
 
 namespace dos::view {
 
-// One entry of a directory as it was read.
+// One entry of a directory as it was read: 48 bytes besides its name, for
+// a directory of a million entries is held whole while it is listed.
 struct SnapEntry {
-  std::string_view host;  // in the snapshot's name store, followed by a NUL
-  std::string longName;   // CP437; empty where it is the host name itself
-  std::string alias;
+  std::string_view host;      // in the snapshot's name store, followed by a NUL
+  std::string_view longName;  // CP437, in the snapshot's long names; empty where it is the host name itself
+  char aliasText[12];         // an 8.3 name has at most 12 characters
+  uint8_t aliasLength;
   unsigned char type;  // d_type
 
-  std::string_view name() const { return longName.empty() ? host : std::string_view(longName); }
+  std::string_view alias() const { return std::string_view(aliasText, aliasLength); }
+  std::string_view name() const { return longName.empty() ? host : longName; }
 };
 
 class Snapshot;
@@ -50,6 +54,7 @@ class Snapshot {
   struct stat self {};      // the directory itself, as it was when read
   std::vector<char> names;  // every host name, each ended by a NUL
   std::vector<SnapEntry> entries;
+  std::deque<std::string> longNames;  // the few long names that differ from their host names
   // What a count of the subtree learned of each entry, in the order of
   // entries; empty when the directory was read here.
   std::vector<tree_bytes::EntryStatus> learned;
@@ -69,7 +74,7 @@ class Snapshot {
     if (!aliasIndex_) {
       // Views of the aliases, which stay where they are from here on.
       aliasIndex_ = std::make_unique<ShortNameTable>(entries.size());
-      for (uint32_t i = 0; i < entries.size(); ++i) aliasIndex_->insert(entries[i].alias, i);
+      for (uint32_t i = 0; i < entries.size(); ++i) aliasIndex_->insert(entries[i].alias(), i);
     }
     const uint32_t* at = aliasIndex_->find(upperName);
     return at ? &entries[*at] : nullptr;

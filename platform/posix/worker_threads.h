@@ -11,7 +11,6 @@
 
 #include <algorithm>
 #include <atomic>
-#include <mutex>
 #include <new>
 #include <thread>
 
@@ -58,13 +57,13 @@ inline std::atomic<unsigned>& helpersRunning() {
 // a child has none of its parent's threads.
 inline unsigned& forkGeneration() {
   static unsigned generation = 0;
-  static std::once_flag registered;
-  std::call_once(registered, [] {
-    pthread_atfork(nullptr, nullptr, [] {
-      ++forkGeneration();
-      helpersRunning().store(0);
-    });
-  });
+  // Registered once, by the first caller: the walk's thread, before any
+  // helper starts.
+  static const bool registered = pthread_atfork(nullptr, nullptr, [] {
+                                   ++forkGeneration();
+                                   helpersRunning().store(0);
+                                 }) == 0;
+  (void)registered;
   return generation;
 }
 
@@ -75,8 +74,8 @@ inline unsigned& forkGeneration() {
 // reserve 64 MB of address space each, which a limit on it cannot spare.
 template <class Work>
 bool startHelper(Work* work) {
-  static std::once_flag arenas;
-  std::call_once(arenas, [] { mallopt(M_ARENA_MAX, 1); });
+  static const bool oneArena = mallopt(M_ARENA_MAX, 1) == 1;
+  (void)oneArena;
   forkGeneration();
   std::atomic<unsigned>& running = helpersRunning();
   unsigned now = running.load();
