@@ -1,18 +1,21 @@
 #!/usr/bin/env bash
 # Installs what the tests need when it is missing (as root, see
-# .ci/install-deps), then builds everything and runs every test. BUILD_DIR
-# and QVEL_CMAKE_FLAGS may choose another build folder and extra CMake
-# options.
+# .ci/install-deps), then builds the programs and the tests and runs every
+# test. BUILD_DIR and QVEL_CMAKE_FLAGS may choose another build folder and
+# extra CMake options; QVEL_JOBS the number of compilers and tests at once
+# (default 4: each compiler of a test takes up to a few hundred MB).
 set -euo pipefail
 cd "$(dirname "$0")"
 .ci/install-deps
 build=${BUILD_DIR:-build}
+jobs=${QVEL_JOBS:-4}
 # shellcheck disable=SC2086
-cmake -S . -B "$build" ${QVEL_CMAKE_FLAGS:-} >/dev/null
-cmake --build "$build" -j"$(nproc)"
-ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$(nproc)" < /dev/null
-if command -v dosbox > /dev/null; then
-  echo "dosbox found: QVEL.EXE and QVELCUST.EXE were built and tested under DOSBox (ctest label dos)"
+cmake -S . -B "$build" -DQVEL_TESTS=ON ${QVEL_CMAKE_FLAGS:-} >/dev/null
+cmake --build "$build" -j"$jobs"
+ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$jobs" < /dev/null
+# The DOS tests exist only where CMake found DOSBox, clang and ld.lld.
+if ctest --test-dir "$build" -N -L dos | grep -q 'Test *#'; then
+  echo "DOS tests run: QVEL.EXE and QVELCUST.EXE were built and tested under DOSBox (ctest label dos)"
 else
-  echo "dosbox not installed: the DOS tests (ctest label dos) were not run"
+  echo "DOS tests not run (ctest label dos): they need dosbox, clang++-14 and ld.lld-14 installed and QVEL_DOS_TESTS on"
 fi

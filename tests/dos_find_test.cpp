@@ -17,6 +17,7 @@
 #include "platform/posix/dos_view.h"
 #include "tests/dos_view_listing.h"
 #include "tests/support/fixture_tree.h"
+#include "tests/support/ordinary_user.h"
 
 namespace {
 
@@ -196,22 +197,17 @@ TEST_F(DosViewTest, UnreadableAndVanishingEntriesAreSimplyMissing) {
   EXPECT_STREQ(reinterpret_cast<char*>(record + dos::kFindNameOffset), "LOCKED");
   EXPECT_FALSE(dos::findNext());
   // An unreadable directory is empty for a user without the right, while
-  // its parent still lists.
+  // its parent still lists; root drops to an ordinary user for that, who
+  // must reach the tree.
   ASSERT_EQ(chmod(tree.root().c_str(), 0755), 0);
-  const pid_t child = fork();
-  ASSERT_GE(child, 0);
-  if (child == 0) {
-    if (setuid(65534) != 0) _exit(2);
+  const int status = testing_support::runAsOrdinaryUser([] {
     dos::view::reload();
-    _exit(classicList("C:\\LOCKED\\*.*").empty() && longList("C:\\LOCKED\\*.*").empty() &&
-                  !classicList("C:\\*.*").empty()
-              ? 0
-              : 1);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+    return classicList("C:\\LOCKED\\*.*").empty() && longList("C:\\LOCKED\\*.*").empty() &&
+                   !classicList("C:\\*.*").empty()
+               ? 0
+               : 1;
+  });
+  EXPECT_EQ(status, 0);
 }
 
 // ".." is the directory's own parent, whether the parent was just read or

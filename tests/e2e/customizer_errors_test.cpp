@@ -77,8 +77,6 @@ TEST(CustomizerErrors, FilesThatCannotBeOpenedForUpdate) {
   tree.dir("DIR");
   tree.fileWithContent("RO.EXE", listerImage());
   tree.setMode("RO.EXE", 0555);  // marked read only
-  tree.fileWithContent("ROOTS.EXE", listerImage());
-  tree.setMode("ROOTS.EXE", 0644);  // another user's
   ASSERT_EQ(mkfifo(tree.path("PIPE").c_str(), 0666), 0);
   const std::string longDirectory = std::string(120, 'a') + "/" + std::string(120, 'b');
   struct Case {
@@ -90,7 +88,6 @@ TEST(CustomizerErrors, FilesThatCannotBeOpenedForUpdate) {
       {"./DIR", "./DIR", false},
       {"PIPE", "PIPE", false},
       {"RO.EXE", "RO.EXE", false},
-      {"ROOTS.EXE", "ROOTS.EXE", true},
       // A "~" is a colour code, even in a file name.
       {"D~1.EXE", "D.EXE", false},
       // Far past the 131 characters of one colour-coded text: shown in full.
@@ -103,6 +100,19 @@ TEST(CustomizerErrors, FilesThatCannotBeOpenedForUpdate) {
     EXPECT_EQ(run.out, unableToOpen(c.shown));
   }
   EXPECT_EQ(readFile(tree.path("RO.EXE")), listerImage());
+}
+
+TEST(CustomizerErrors, AnotherUsersFileCannotBeOpenedForUpdate) {
+  // Only root can make a file that belongs to someone else and then run the
+  // customizer as that someone else.
+  if (getuid() != 0) GTEST_SKIP() << "needs root: a file of another user cannot be made otherwise";
+  FixtureTree tree;
+  tree.setMode("", 0755);
+  tree.fileWithContent("ROOTS.EXE", listerImage());
+  tree.setMode("ROOTS.EXE", 0644);
+  const ProgramRun run = customize(tree, {"ROOTS.EXE"}, true);
+  EXPECT_EQ(run.exitStatus, 254);
+  EXPECT_EQ(run.out, unableToOpen("ROOTS.EXE"));
   EXPECT_EQ(readFile(tree.path("ROOTS.EXE")), listerImage());
 }
 
