@@ -112,6 +112,10 @@ bool statDot(Snapshot& snapshot, bool parent, Found& out) {
   const struct stat* known = parent && snapshot.searchable ? view::parentStatus(snapshot) : nullptr;
   if (known) {
     st = *known;
+  } else if (!parent && snapshot.fd < 0 && snapshot.searchable) {
+    // Taken from what a count or the read-ahead learned: the status asked
+    // as the snapshot was made is the directory's own.
+    st = snapshot.self;
   } else {
     const int fd = snapshot.dirFd();
     if (fd < 0 || fstatat(fd, parent ? ".." : ".", &st, 0) != 0) return false;

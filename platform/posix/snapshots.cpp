@@ -190,18 +190,17 @@ void queueSiblings(int drive, const std::string& hostPath) {
   if (!after.empty()) entry_prefetch::readAhead(after);
 }
 
+// The status of a directory, asked relative to its parent's descriptor
+// where a kept snapshot of the parent holds one, as openDirectoryOf opens it.
+bool statDirectoryOf(int drive, const std::string& hostPath, struct stat& st) {
+  size_t nameAt = 0;
+  if (Snapshot* parent = keptParent(drive, hostPath, nameAt); parent && parent->fd >= 0)
+    return fstatat(parent->fd, hostPath.c_str() + nameAt, &st, 0) == 0;
+  return host_directory::statPath(hostPath, st, true);
+}
+
 SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
-  const int fd = openDirectoryOf(drive, hostPath);
-  if (fd < 0) return nullptr;
   auto snapshot = std::make_shared<Snapshot>();
-  // Asked as the entries are (fstatat), so that its times read as theirs.
-  if (fstatat(fd, "", &snapshot->self, AT_EMPTY_PATH) != 0) {
-    close(fd);
-    return nullptr;
-  }
-  // The names straight from the kernel's records into one store: no DIR
-  // stream, so no second descriptor, and no allocation per name.
-  host_directory::SortedNames found;
   tree_bytes::LearnedDirectory learned;
   bool known = gLearnedSource && gLearnedSource(hostPath, learned);
   // A copy read ahead that is not taken is released now, not left to hold
@@ -212,7 +211,23 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
     learned = std::move(readAhead);
     known = true;
   }
-  known = known && unchanged(learned.self, snapshot->self) && !racilyClean(learned);
+  // What was learned is taken while the directory is as it was then: one
+  // status asks, and the directory need not be opened at all.
+  known = known && statDirectoryOf(drive, hostPath, snapshot->self) && S_ISDIR(snapshot->self.st_mode) &&
+          unchanged(learned.self, snapshot->self) && !racilyClean(learned);
+  int fd = -1;
+  if (!known) {
+    fd = openDirectoryOf(drive, hostPath);
+    if (fd < 0) return nullptr;
+    // Asked as the entries are (fstatat), so that its times read as theirs.
+    if (fstatat(fd, "", &snapshot->self, AT_EMPTY_PATH) != 0) {
+      close(fd);
+      return nullptr;
+    }
+  }
+  // The names straight from the kernel's records into one store: no DIR
+  // stream, so no second descriptor, and no allocation per name.
+  host_directory::SortedNames found;
   if (known) {
     found.store.swap(learned.names);
     found.names.reserve(learned.entries.size());
@@ -266,10 +281,17 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   // Most names are printable ASCII, which CP437 spells the same way.
   for (SnapEntry& e : entries)
     if (!ascii::isPrintable(e.host)) e.longName = snapshot->longNames.emplace_back(cp437::fromHost(e.host));
-  auto& list = pool().withFd;
-  if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
-  snapshot->fd = fd;
-  list.push_back(snapshot.get());
+  if (fd >= 0) {
+    auto& list = pool().withFd;
+    if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
+    snapshot->fd = fd;
+    list.push_back(snapshot.get());
+  } else {
+    // Its entries were examined when it was learned: it can be searched
+    // if any of them could be.
+    snapshot->searchable = std::any_of(snapshot->learned.begin(), snapshot->learned.end(),
+                                       [](const tree_bytes::EntryStatus& e) { return e.present; });
+  }
   queueSiblings(drive, hostPath);
   return snapshot;
 }
