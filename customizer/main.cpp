@@ -2,7 +2,7 @@
 #include <cstring>
 
 #include "customizer/customizer_flow.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 
 namespace {
 

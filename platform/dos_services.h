@@ -103,8 +103,9 @@ struct DiskSpace {
 bool getDiskFreeSpace(int driveNumber, DiskSpace& space);
 
 // The current drive (1 = A:) and the current directory of a drive, as DOS
-// keeps them: "\" for the root, else "\DIR\SUB" (host names in CP437,
-// without the drive and without a trailing backslash). A drive other than
+// keeps them: "\" for the root, else "\DIR\SUB" (host names in CP437, on
+// a drive without long names their 8.3 aliases, without the drive and
+// without a trailing backslash). A drive other than
 // the current one stands at its root. False for a drive that does not exist.
 int currentDrive();
 bool currentDirectory(int driveNumber, char* out, size_t outSize);
@@ -125,8 +126,10 @@ bool fullPath(const char* path, char* out, size_t outSize);
 // Function 60h: the absolute path in upper case, as DOS gives a path back,
 // with every component still naming the entry it names as typed: one whose
 // upper-case form would name another entry of its directory (PROJ beside
-// Proj) is given as the alias of the entry it names. A component that names
-// nothing is only upper-cased. False when the result does not fit.
+// Proj) is given as the alias of the entry it names, and so is one whose
+// upper-case form is a device name (PRN), which DOS would open instead. A
+// component that names nothing is only upper-cased. False when the result
+// does not fit.
 bool upperCasePath(const char* path, char* out, size_t outSize);
 
 // Function 4300h: the attributes of the file or directory that a DOS path

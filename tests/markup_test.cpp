@@ -1,6 +1,6 @@
 // The "~" mark-up printer: codes, literal tildes, dropped codes, the length
 // limit, and what each mode makes of the colour codes.
-#include "lister/options/markup.h"
+#include "lister/output/markup.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +10,7 @@
 #include "lister/options/options.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "tests/support/capture_stdout.h"
 
 namespace {

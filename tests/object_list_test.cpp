@@ -26,12 +26,21 @@ struct Keyed : CObjectBase {
   char tag;
 };
 
-int keyLess(const void*, const CObjectBase* existing, const CObjectBase* added) {
-  return static_cast<const Keyed*>(existing)->key < static_cast<const Keyed*>(added)->key;
-}
-int keyLessOrEqual(const void*, const CObjectBase* existing, const CObjectBase* added) {
-  return static_cast<const Keyed*>(existing)->key <= static_cast<const Keyed*>(added)->key;
-}
+// Orders by key without one-pass keys: the build sorts by their comparison.
+struct KeyLess final : CListOrder {
+  bool after(const CObjectBase& existing, const CObjectBase& added) const override {
+    return static_cast<const Keyed&>(existing).key < static_cast<const Keyed&>(added).key;
+  }
+};
+struct KeyLessOrEqual final : CListOrder {
+  bool after(const CObjectBase& existing, const CObjectBase& added) const override {
+    return static_cast<const Keyed&>(existing).key <= static_cast<const Keyed&>(added).key;
+  }
+};
+const KeyLess keyLessOrder;
+const KeyLessOrEqual keyLessOrEqualOrder;
+const CListOrder* const keyLess = &keyLessOrder;
+const CListOrder* const keyLessOrEqual = &keyLessOrEqualOrder;
 
 // "1c 3b 5a": key and tag of each node from the head; also checks that the
 // walk, count and tail agree.
@@ -62,7 +71,7 @@ struct Step {
 TEST(ObjectList, OperationsGiveTheirOrders) {
   struct Case {
     const char* name;
-    CompareFn compare;  // null: the list's own default
+    const CListOrder* order;  // null: the list's own default
     std::vector<Step> steps;
     const char* expected;
   } cases[] = {
@@ -100,7 +109,7 @@ TEST(ObjectList, OperationsGiveTheirOrders) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     CObjectList list;
-    if (c.compare != nullptr) list.setCompare(c.compare);
+    if (c.order != nullptr) list.setOrder(c.order);
     std::vector<Keyed*> made;
     for (const Step& step : c.steps) {
       char tag = static_cast<char>('a' + made.size());
@@ -169,7 +178,7 @@ TEST(ObjectList, ClearAndTheDestructorDeleteHeapAndStoredObjects) {
   // Enough objects and names of every length to fill several blocks; each
   // must keep its own bytes and lie aligned.
   CObjectList list;
-  list.setCompare(keyLessOrEqual);
+  list.setOrder(keyLessOrEqual);
   std::vector<CObjectBase*> objects;
   std::vector<std::string> texts;
   for (int i = 0; i < 20000; ++i) {
@@ -207,11 +216,13 @@ std::vector<size_t> orderOf(const CObjectList& list, const std::vector<CObjectBa
   return order;
 }
 
-void expectSameOrder(CompareFn compare, const void* context, SortKeyFn key,
-                     const std::vector<CObjectBase*>& oneByOne, const std::vector<CObjectBase*>& onePass) {
+// One-by-one insertion asks only the comparison; the one-pass build takes
+// the keys where the order has them.
+void expectSameOrder(const CListOrder* order, const std::vector<CObjectBase*>& oneByOne,
+                     const std::vector<CObjectBase*>& onePass) {
   CObjectList inserted, built;
-  inserted.setCompare(compare, context);
-  built.setCompare(compare, context, key);
+  inserted.setOrder(order);
+  built.setOrder(order);
   for (CObjectBase* object : oneByOne) ASSERT_EQ(inserted.insertSorted(object, nullptr), 0);
   std::vector<CObjectBase*> objects = onePass;
   built.insertAllSorted(objects);
@@ -246,19 +257,17 @@ TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfEntries) {
   for (bool withLongName : {false, true}) {
     if (withLongName) shapes[1500].name = tooLong;
     for (char key : {'N', 'S', 'D', 'E', 'G'}) {
-      for (char direction : {'N', 'R'}) {
-        SCOPED_TRACE(std::string("key ") + key + " direction " + direction +
+      for (bool reversed : {false, true}) {
+        SCOPED_TRACE(std::string("key ") + key + (reversed ? " reversed" : "") +
                      (withLongName ? " long name" : ""));
-        COptions options;
-        setDefaultOptions(options);
-        options.sortKey = key;
-        options.sortDirection = direction;
+        SortOrder order;
+        ASSERT_TRUE(sortOrderForLetter(key, order));
         std::vector<CObjectBase*> first, second;
         for (const Shape& s : shapes) {
           first.push_back(new FakeEntry(s.name, s.attributes, s.size, s.time));
           second.push_back(new FakeEntry(s.name, s.attributes, s.size, s.time));
         }
-        expectSameOrder(compareEntries, &options, entrySortKey, first, second);
+        expectSameOrder(&entryOrder(order, reversed), first, second);
       }
     }
   }
@@ -267,8 +276,8 @@ TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfEntries) {
 TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfKeys) {
   struct {
     const char* name;
-    CompareFn compare;
-  } comparators[] = {{"default", defaultCompare}, {"less", keyLess}, {"less or equal", keyLessOrEqual}};
+    const CListOrder* order;
+  } comparators[] = {{"default", nullptr}, {"less", keyLess}, {"less or equal", keyLessOrEqual}};
   std::mt19937 random(7);
   for (size_t length : {0, 1, 2, 3, 17, 1000}) {
     std::vector<int> keys;
@@ -280,7 +289,7 @@ TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfKeys) {
         first.push_back(new Keyed(key, 'x'));
         second.push_back(new Keyed(key, 'x'));
       }
-      expectSameOrder(c.compare, nullptr, nullptr, first, second);
+      expectSameOrder(c.order, first, second);
     }
   }
   EXPECT_EQ(liveObjects, 0);
@@ -288,7 +297,7 @@ TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfKeys) {
 
 TEST(ObjectList, OnePassBuildOntoAFilledListInsertsOneByOne) {
   CObjectList list;
-  list.setCompare(keyLessOrEqual);
+  list.setOrder(keyLessOrEqual);
   list.insertSorted(new Keyed(3, 'a'), nullptr);
   std::vector<CObjectBase*> objects = {new Keyed(5, 'b'), new Keyed(1, 'c'), new Keyed(3, 'd')};
   list.insertAllSorted(objects);

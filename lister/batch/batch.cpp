@@ -25,8 +25,6 @@ namespace {
 
 constexpr char kSubstitutionMark = '^';
 
-BatchFileState runState;
-
 // Appends text, writing each line feed as CR LF.
 void appendDosText(std::string& text, const char* piece) {
   for (const char* p = piece; *p; ++p) {
@@ -336,9 +334,3 @@ void discardBatchFile(BatchFileState& state) {
   dos::discardFile(state.batchFile);
   state.batchFile = kNoBatchFile;
 }
-
-BatchFileState& batchRunState() { return runState; }
-
-void finishBatchFile() { finishBatchFile(runState); }
-
-void discardBatchFile() { discardBatchFile(runState); }

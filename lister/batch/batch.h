@@ -15,8 +15,7 @@ constexpr int kNoBatchFile = -1;
 // The file's name without QVELBATCH: in the current directory.
 constexpr const char* kDefaultBatchName = "QVELTEMP.BAT";
 
-// The writer's run-wide state. The lister keeps one for the whole run
-// (batchRunState, and finishBatchFile without a state); a test keeps its own.
+// The writer's run-wide state: the run keeps one, a test its own.
 struct BatchFileState {
   int batchFile = kNoBatchFile;
   char batchState = 'Y';  // 'N' once opening failed: nothing more this run
@@ -37,15 +36,14 @@ struct BatchFileState {
 // run. A failed write is reported on standard error by the writer itself.
 bool writeBatchEntries(BatchFileState& state, const COptions& options, const CDirListing& listing,
                        const char* path);
-BatchFileState& batchRunState();
 // Writes the trailer and puts the complete file in place of its name, when
 // one is open. A write that fails, here or before, is reported on standard
 // error and leaves no file: the name keeps what it held before the run.
-void finishBatchFile();
 void finishBatchFile(BatchFileState& state);
 // For a run that fails: the file is dropped, the name keeps what it held.
-void discardBatchFile();
 void discardBatchFile(BatchFileState& state);
+// True once the file could not be opened: nothing is written this run.
+inline bool batchOpenFailed(const BatchFileState& state) { return state.batchState == 'N'; }
 
 // The name given in QVELBATCH, else kDefaultBatchName.
 std::string batchFileName();

@@ -1,5 +1,6 @@
-// The result of scanning one directory: the selected entries in sort order,
-// their counts and totals, and the names of its subdirectories.
+// The result of scanning one directory (lister/select/scan): the selected
+// entries in sort order, their counts and totals, and the names of its
+// subdirectories.
 #pragma once
 
 #include <cstdint>
@@ -18,10 +19,6 @@ class CDirName : public CObjectBase, public CStoredObject {
   char name_[13] = {};
 };
 
-// Ascending byte order of the short names, as a comparator and as keys.
-int compareDirNames(const void* context, const CObjectBase* existing, const CObjectBase* added);
-bool dirNameKey(const void* context, const CObjectBase* name, uint32_t position, SortKey& key);
-
 class CDirListing {
  public:
   CDirListing();
@@ -31,11 +28,9 @@ class CDirListing {
   uint64_t fileBytes = 0;    // sizes of the listed files
   uint64_t dirBytes = 0;     // sizes of the listed directories (with /D)
   uint32_t longestName = 0;  // longest long name listed
+  // Pattern lists over 255 characters that the selection met, each cut to
+  // that length: the walk warns of each.
+  uint32_t overlongPatternLists = 0;
   CObjectList entries;
   CObjectList subdirs;
 };
-
-// Fills the listing from the directory at path (absolute, ending in '\').
-// The listing's entries keep the options as their sort context: the record
-// must outlive any later insertion into them.
-void scanDirectory(const COptions& options, CDirListing& listing, const char* path);

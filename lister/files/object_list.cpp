@@ -53,9 +53,22 @@ void CObjectStorage::release() {
 
 // ---------------------------------------------------------------- the list
 
-CObjectList::CObjectList() : compare_(defaultCompare) {}
+bool CListOrder::key(const CObjectBase&, uint32_t, SortKey&) const { return false; }
 
-int defaultCompare(const void*, const CObjectBase*, const CObjectBase*) { return 1; }
+namespace {
+
+// The order of a list without its own: every object after the others.
+class CArrivalOrder final : public CListOrder {
+ public:
+  bool after(const CObjectBase&, const CObjectBase&) const override { return true; }
+};
+const CArrivalOrder kArrivalOrder;
+
+}  // namespace
+
+CObjectList::CObjectList() : order_(&kArrivalOrder) {}
+
+const CListOrder* CObjectList::arrivalOrder() { return &kArrivalOrder; }
 
 void CObjectList::clear() {
   for (CListNode& node : nodes_) delete node.object();
@@ -79,7 +92,7 @@ int CObjectList::insertSorted(CObjectBase* object, CListNode** node) {
       if (node != nullptr) *node = &nodes_[at];
       return 1;
     }
-    if (compare_(context_, current, object) == 0) break;
+    if (!order_->after(*current, *object)) break;
   }
   // The identity check runs through the whole list, as the walk stopped
   // before the rest.
@@ -119,11 +132,10 @@ void CObjectList::sortByComparator(std::vector<CObjectBase*>& objects) const {
 
   // A bottom-up merge sort: it never reads outside its ranges, whatever the
   // comparator answers.
-  CompareFn compare = compare_;
-  const void* context = context_;
-  auto before = [compare, context](const Arrival& a, const Arrival& b) {
-    if (a.position < b.position) return compare(context, a.object, b.object) != 0;
-    return compare(context, b.object, a.object) == 0;
+  const CListOrder& order = *order_;
+  auto before = [&order](const Arrival& a, const Arrival& b) {
+    if (a.position < b.position) return order.after(*a.object, *b.object);
+    return !order.after(*b.object, *a.object);
   };
   std::vector<Arrival> merged(arrivals.size());
   for (size_t width = 1; width < arrivals.size(); width *= 2) {
@@ -154,16 +166,18 @@ void CObjectList::insertAllSorted(std::vector<CObjectBase*>& objects) {
   // With keys, the sort compares numbers held beside each object instead
   // of calling the comparator, which reaches into both objects, n log n
   // times.
-  bool keyed = key_ != nullptr;
+  SortKey firstKey;
+  bool keyed = !objects.empty() && order_->key(*objects[0], 0, firstKey);
   if (keyed) {
     struct Keyed {
       SortKey key;
       CObjectBase* object;
     };
     std::vector<Keyed> byKey(objects.size());
-    for (size_t i = 0; keyed && i < objects.size(); ++i) {
+    byKey[0] = {firstKey, objects[0]};
+    for (size_t i = 1; keyed && i < objects.size(); ++i) {
       byKey[i].object = objects[i];
-      keyed = key_(context_, objects[i], static_cast<uint32_t>(i), byKey[i].key);
+      keyed = order_->key(*objects[i], static_cast<uint32_t>(i), byKey[i].key);
     }
     if (keyed) {
       std::sort(byKey.begin(), byKey.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });

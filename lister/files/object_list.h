@@ -10,12 +10,6 @@
 
 #include "lister/files/object_base.h"
 
-// Nonzero: the new object goes after this existing one and the walk goes on;
-// 0: the new object is inserted before it. context is what the list was given
-// along with the comparator (a listing passes its options, whose sort order
-// the comparator reads), so that no comparator needs state of its own.
-using CompareFn = int (*)(const void* context, const CObjectBase* existing, const CObjectBase* added);
-
 // The order of a comparator as a key, for the one-pass build: compared word
 // by word as unsigned numbers, and unique, since the arrival position of the
 // object is part of it.
@@ -30,12 +24,23 @@ inline bool operator<(const SortKey& a, const SortKey& b) {
   return a.third < b.third;
 }
 
-// Sets key so that, for every two objects that arrived at positions i < j,
-// key(i) < key(j) exactly when the comparator puts the one of i before the
-// one of j in a list built by inserting them one by one. false when the
-// object has no such key (a name too long for it): the build then sorts by
-// the comparator itself.
-using SortKeyFn = bool (*)(const void* context, const CObjectBase* object, uint32_t position, SortKey& key);
+// The order that a list keeps: a comparison, and optionally the same order
+// as keys for the one-pass build.
+class CListOrder {
+ public:
+  // True: the added object goes after this existing one and the walk goes
+  // on; false: it is inserted before it.
+  virtual bool after(const CObjectBase& existing, const CObjectBase& added) const = 0;
+  // Sets key so that, for every two objects that arrived at positions
+  // i < j, key(i) < key(j) exactly when after() puts the one of i before the
+  // one of j in a list built by inserting them one by one. false when the
+  // object has no such key (a name too long for it): the build then sorts
+  // by after() itself. An order without keys keeps this answer.
+  virtual bool key(const CObjectBase& object, uint32_t position, SortKey& key) const;
+
+ protected:
+  ~CListOrder() = default;
+};
 
 // Bump storage for the objects of one list and their names: blocks that are
 // handed out in order and given back all at once, so that a listing of
@@ -94,13 +99,8 @@ class CObjectList : public CObjectBase {
   CObjectList(const CObjectList&) = delete;
   CObjectList& operator=(const CObjectList&) = delete;
 
-  // key, where given, orders exactly as compare does (see SortKeyFn); the
-  // one-pass build then sorts by the keys.
-  void setCompare(CompareFn compare, const void* context = nullptr, SortKeyFn key = nullptr) {
-    compare_ = compare;
-    context_ = context;
-    key_ = key;
-  }
+  // The order outlives the list's insertions; null keeps the arrival order.
+  void setOrder(const CListOrder* order) { order_ = order != nullptr ? order : arrivalOrder(); }
   // Nodes stay where they are until the next insertion or clear.
   CListNode* head() { return count() ? nodes_.data() : nullptr; }
   const CListNode* head() const { return count() ? nodes_.data() : nullptr; }
@@ -129,15 +129,11 @@ class CObjectList : public CObjectBase {
   void insertAllSorted(std::vector<CObjectBase*>& objects);
 
  private:
+  static const CListOrder* arrivalOrder();
   int insertAt(size_t index, CObjectBase* object, CListNode** node);
   void sortByComparator(std::vector<CObjectBase*>& objects) const;
 
   std::vector<CListNode> nodes_;  // the objects, then the end node
   CObjectStorage storage_;
-  CompareFn compare_;
-  const void* context_ = nullptr;
-  SortKeyFn key_ = nullptr;
+  const CListOrder* order_ = nullptr;
 };
-
-// The comparator of a list without its own: arrival order.
-int defaultCompare(const void* context, const CObjectBase* existing, const CObjectBase* added);

@@ -40,6 +40,9 @@ class COSFile : public CObjectBase {
   virtual uint64_t directorySize(const char* parentPath, InnerTotals inner);
   // A new search of this entry's own kind; the object itself is not used.
   virtual COSFile* findFirst(const char* searchSpec) = 0;
+  // Ends the search that this entry came from before its last entry: a
+  // long-name search holds a handle until then; the others hold nothing.
+  virtual void endSearch() {}
   // The entry is a symbolic link; the walk never descends through one.
   virtual bool isLink() const = 0;
 
@@ -108,6 +111,7 @@ class CVfatFile : public COSFile {
   // Sets every field from a long-name find record (318 bytes).
   void fillFromFind(uint16_t handle, const uint8_t* findRecord);
   bool closeSearch();
+  void endSearch() override { closeSearch(); }
 
   bool isValid() const override;
   CObjectBase* clone() override;

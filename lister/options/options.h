@@ -1,19 +1,23 @@
-// The lister's one settings record. Flags hold 'Y' or 'N'; text fields are
+// The lister's one settings record, at the bottom of the lister: every
+// folder reads it. Flags hold 'Y' or 'N'; text fields are
 // fixed-size arrays whose width includes the terminating NUL.
 #pragma once
 
 #include <cstdint>
 
+#include "lister/options/layouts.h"
+
+// The orders of /O (their letters, comparisons and keys: lister/select/sort).
+enum class SortOrder : uint8_t { name, size, date, directoriesFirst, extension };
+
 struct COptions {
-  char showAttributes;   // attributes column in fixed layouts
-  char showSize;         // size column
+  Layout layout;         // the column layout of /0 to /6
+  bool layoutDecided;    // by a layout switch, else by the listed drive
   char fullSizes;        // sizes always in bytes (/F)
-  char showDateTime;     // date/time column
-  char longDateTime;     // four-digit year and seconds; marks the one-column layout
   char extendedColors;   // extended-only extension colours in use (/X)
   char dirSizes;         // directory sizes computed and shown (/D)
-  char sortKey;          // 'N' name, 'S' size, 'D' date, 'G' directories first, 'E' extension
-  char sortDirection;    // 'N' normal, 'R' reversed
+  SortOrder sortOrder;   // /O's letter
+  bool sortReversed;     // /O-
   char leftToRight;      // multi-column entries run across the rows (/LR)
   char redirectable;     // plain output to standard output (/R)
   char clearScreen;      // clear the screen first (/C)
@@ -30,7 +34,6 @@ struct COptions {
   char matchShortNames;  // patterns tested against 8.3 names
   char matchLongNames;   // patterns tested against long names
   char alwaysLongNames;  // one-column layout always prints the long name (/WA)
-  char autoColumns;      // 'Y' automatic count, 'N' fixed layout, '?' undecided
   char showFileList;     // packaged-files screen (/J)
   char showVersion;      // the one-line name and version (--version)
   char forceDosCalls;    // classic DOS searches only (/WD)
@@ -50,8 +53,5 @@ struct COptions {
 
 // Writes every default of the record.
 void setDefaultOptions(COptions& options);
-
-// The run's single instance.
-extern COptions gOptions;
 
 inline bool isOn(char flag) { return flag == 'Y'; }

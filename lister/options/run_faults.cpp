@@ -3,7 +3,7 @@
 
 #include <string>
 
-#include "platform/console.h"
+#include "platform/line_screen.h"
 
 namespace {
 bool faulted = false;

@@ -8,11 +8,8 @@
 #include <cstring>
 
 #include "lister/options/options.h"
-#include "platform/console.h"
-#include "platform/cp437.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
-
-char formatBuffer[kFormatBufferSize];
 
 namespace {
 
@@ -21,7 +18,7 @@ namespace {
 bool modeSelected = false;
 OutputMode heldMode = OutputMode::redirect;
 
-// Until the first setColor or initializeColors the current colours are those
+// Until the first setColor or recordStartColors the current colours are those
 // that the screen reports at start-up.
 bool colorsRecorded = false;
 int recordedForeground = 0;
@@ -70,32 +67,9 @@ void writePlain(const char* text) {
   console::writeStdout(piece, used);
 }
 
-// ANSI mode writes what the screen would show, as UTF-8, with the escape
-// sequences of setColor passing through.
-void writeAnsi(const char* text) {
-  char piece[768];
-  size_t used = 0;
-  for (const char* p = text; *p; ++p) {
-    const unsigned char c = static_cast<unsigned char>(*p);
-    if (c < 0x80) {
-      piece[used++] = static_cast<char>(c);
-    } else {
-      const uint32_t cp = cp437::highCharToUnicode(c);
-      if (cp < 0x800) {
-        piece[used++] = static_cast<char>(0xC0 | (cp >> 6));
-      } else {
-        piece[used++] = static_cast<char>(0xE0 | (cp >> 12));
-        piece[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      }
-      piece[used++] = static_cast<char>(0x80 | (cp & 0x3F));
-    }
-    if (used > sizeof piece - 4) {
-      console::writeStdout(piece, used);
-      used = 0;
-    }
-  }
-  console::writeStdout(piece, used);
-}
+// ANSI mode writes what the screen would show, in the console's code, with
+// the escape sequences of setColor passing through.
+void writeAnsi(const char* text) { console::writeStdoutScreenText(text, std::strlen(text)); }
 
 void sendAnsiColor(int color, bool background) {
   if (ansiForeground == 0 && ansiBackground == 0) {
@@ -123,10 +97,12 @@ void sendAnsiColor(int color, bool background) {
 
 }  // namespace
 
-void selectOutputMode(const COptions& options) {
-  if (isOn(options.redirectable))
+void selectOutputMode(const COptions& options) { selectOutputMode(options.redirectable, options.ansiColors); }
+
+void selectOutputMode(char redirectable, char ansiColors) {
+  if (isOn(redirectable))
     heldMode = OutputMode::redirect;
-  else if (isOn(options.ansiColors))
+  else if (isOn(ansiColors))
     heldMode = OutputMode::ansi;
   else
     heldMode = console::present() ? OutputMode::screen : OutputMode::redirect;
@@ -169,16 +145,22 @@ void printSpaces(int count) {
 }
 
 void printFormatted(const char* format, ...) {
-  // Formatted apart first, so that a caller may pass the shared buffer itself
-  // as an argument; a longer piece is cut at the buffer's size.
+  // A longer piece is cut at the buffer's size.
   char piece[kFormatBufferSize];
   va_list arguments;
   va_start(arguments, format);
   vsnprintf(piece, sizeof piece, format, arguments);
   va_end(arguments);
-  std::memcpy(formatBuffer, piece, sizeof piece);
-  printText(formatBuffer);
+  printText(piece);
 }
+
+namespace {
+void recordStartColors() {
+  recordedForeground = console::startForeground();
+  recordedBackground = console::startBackground();
+  colorsRecorded = true;
+}
+}  // namespace
 
 void setColor(int color, bool background) {
   switch (outputMode()) {
@@ -194,23 +176,17 @@ void setColor(int color, bool background) {
         console::setScreenForeground(color);
       break;
   }
-  if (!colorsRecorded) initializeColors();
+  if (!colorsRecorded) recordStartColors();
   (background ? recordedBackground : recordedForeground) = color;
 }
 
 int currentForeground() { return colorsRecorded ? recordedForeground : console::startForeground(); }
 int currentBackground() { return colorsRecorded ? recordedBackground : console::startBackground(); }
 
-void initializeColors() {
-  recordedForeground = console::startForeground();
-  recordedBackground = console::startBackground();
-  colorsRecorded = true;
-}
-
 void clearTextScreen() { console::clearScreen(); }
 
-void resetChannelForTests() {
+void startChannel() {
   modeSelected = false;
-  colorsRecorded = false;
   ansiForeground = ansiBackground = 0;
+  recordStartColors();
 }

@@ -9,13 +9,12 @@
 
 #include "lister/options/options.h"
 
-// One shared formatting buffer; a formatted piece never exceeds it.
+// The longest formatted piece, its NUL included; a longer one is cut.
 constexpr size_t kFormatBufferSize = 300;
-extern char formatBuffer[kFormatBufferSize];
 
 // Writes the text unchanged ('%' has no meaning here).
 void printText(const char* text);
-// Formats into the shared buffer (snprintf: never past its end) and prints.
+// Formats (snprintf: never past kFormatBufferSize) and prints.
 void printFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 
 // Writes the text to standard output in the plain form of redirect mode,
@@ -30,9 +29,6 @@ void setColor(int color, bool background);
 int currentForeground();
 int currentBackground();
 
-// Records the colours that the screen shows at start-up as the current ones.
-void initializeColors();
-
 // Clears the text screen; goes to the screen whatever the output mode.
 void clearTextScreen();
 
@@ -42,8 +38,9 @@ void clearTextScreen();
 // channel takes the mode of the default options.
 enum class OutputMode { redirect, ansi, screen };
 void selectOutputMode(const COptions& options);
+void selectOutputMode(char redirectable, char ansiColors);
 OutputMode outputMode();
 
-// Forgets the mode selected, the ANSI codes sent and the recorded colours, as
-// at program start (for tests that run several sequences in one process).
-void resetChannelForTests();
+// The channel as at program start: no mode selected, no ANSI code sent, and
+// the colours that the screen shows now recorded as the current ones.
+void startChannel();

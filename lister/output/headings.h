@@ -6,7 +6,7 @@
 
 #include "lister/files/dir_listing.h"
 #include "lister/options/options.h"
-#include "lister/output/walk.h"
+#include "lister/output/grand_totals.h"
 
 void printPathHeading(const COptions& options, const char* path, const char* patterns);
 void printFiltersLine(const COptions& options);

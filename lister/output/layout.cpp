@@ -3,13 +3,11 @@
 //
 // Column geometry. Every layout has a pitch (the distance from the start of
 // one cell to the start of the next: the cell and its separator) and a line
-// width (the border characters drawn with junctions). The fixed layouts have
-// fixed figures. The automatic layout (/0) sizes its cells to the longest
-// long name L of the listing: as many cells of L + 8 characters as fit in 80
-// columns, the space left over shared out as padding; from 73 characters on a
-// cell no longer fits and the layout has one column whose cells simply run
-// past the edge. The one-column pitch of 85 is larger than the line, so its
-// borders have no junction.
+// width (the border characters drawn with junctions). The fixed layouts take
+// theirs from the layout table (lister/options/layouts). The automatic layout (/0) sizes its cells to the
+// longest long name L of the listing: as many cells of L + 8 characters as fit in 80 columns, the space left
+// over shared out as padding; from 73 characters on a cell no longer fits and the layout has one column whose
+// cells simply run past the edge.
 #include "lister/output/layout.h"
 
 #include <algorithm>
@@ -37,15 +35,9 @@ constexpr int kReadOnlyLetterColor = 10;
 constexpr int kSystemLetterColor = 14;
 constexpr int kHiddenLetterColor = 11;
 
-// Cells printed on the current row; every listing fills its last row, so it
-// is 0 again at the end of each listing.
-int cellsOnRow = 0;
+bool autoLayout(const COptions& options) { return options.layout == Layout::automatic; }
 
-bool autoLayout(const COptions& options) { return options.autoColumns == 'Y'; }
-
-bool oneColumnLayout(const COptions& options) {
-  return !autoLayout(options) && fixedColumnCount(options) == 1;
-}
+bool oneColumnLayout(const COptions& options) { return options.layout == Layout::oneColumn; }
 
 struct Geometry {
   int pitch;
@@ -53,23 +45,9 @@ struct Geometry {
   int pad;  // /0 only
 };
 
-Geometry fixedGeometry(int columns) {
-  switch (columns) {
-    case 2:
-      return {40, 79, 0};
-    case 3:
-      return {25, 74, 0};
-    case 4:
-      return {20, 79, 0};
-    case 6:
-      return {13, 77, 0};
-    default:
-      return {85, 79, 0};
-  }
-}
-
 Geometry geometry(const COptions& options, uint32_t longest) {
-  if (!autoLayout(options)) return fixedGeometry(fixedColumnCount(options));
+  const LayoutRow& row = layoutRow(options.layout);
+  if (!autoLayout(options)) return {row.pitch, row.lineWidth, 0};
   if (longest > kWidestAutoName) return {kScreenColumns, kFullLineWidth, 0};
   const int cellWidth = static_cast<int>(longest) + 8;
   const int columns = kScreenColumns / cellWidth;
@@ -155,9 +133,10 @@ int printNameField(const COptions& options, const DisplaySettingsBlock& settings
     if (length < autoWidth) printSpaces(autoWidth - length);
     return color;
   }
-  std::snprintf(formatBuffer, kFormatBufferSize, "%-8s %-3s", base, extension);
-  if (isOn(options.lowerCase)) ascii::lowerInPlace(formatBuffer);
-  printText(formatBuffer);
+  char field[32];
+  std::snprintf(field, sizeof field, "%-8s %-3s", base, extension);
+  if (isOn(options.lowerCase)) ascii::lowerInPlace(field);
+  printText(field);
   return color;
 }
 
@@ -236,7 +215,7 @@ void printAttributeField(const DisplaySettingsBlock& settings, const COSFile& en
 }
 
 void printDateTimeField(const COptions& options, const DisplaySettingsBlock& settings, const COSFile& entry) {
-  const bool longForm = isOn(options.longDateTime);
+  const bool longForm = layoutRow(options.layout).longDateTime;
   if (!entry.isValid()) {
     printSpaces(longForm ? 19 : 14);
     return;
@@ -313,8 +292,9 @@ void printLongNameColumn(const COptions& options, const DisplaySettingsBlock& se
   printText(name);
 }
 
+// lastInRow: the cell ends its row (every listing fills its last row).
 void printCell(const COptions& options, const DisplaySettingsBlock& settings, const COSFile& entry,
-               uint32_t longest, int columns, const Geometry& shape) {
+               uint32_t longest, bool lastInRow, const Geometry& shape) {
   const int savedBackground = currentBackground();
   // The whole cell of a read-only entry stands on one band of colour, the
   // spaces between its fields included.
@@ -326,25 +306,25 @@ void printCell(const COptions& options, const DisplaySettingsBlock& settings, co
     printNameField(options, settings, entry, longest);
     printSpaces(shape.pad);
   } else {
+    const LayoutRow& row = layoutRow(options.layout);
     const int color = printNameField(options, settings, entry, longest);
-    if (isOn(options.showSize)) {
+    if (row.size) {
       printText(" ");
       printSizeField(options, settings, entry);
     }
-    if (isOn(options.showAttributes)) {
+    if (row.attributes) {
       printText(" ");
       printAttributeField(settings, entry);
     }
-    if (isOn(options.showDateTime)) {
+    if (row.dateTime) {
       printText(" ");
       printDateTimeField(options, settings, entry);
     }
     printLongNameColumn(options, settings, entry, color);
   }
   setColor(savedBackground, true);
-  if (++cellsOnRow == columns) {
+  if (lastInRow) {
     endLine();
-    cellsOnRow = 0;
   } else {
     setColor(settings.borderColor, false);
     printChar(settings.verticalChar);
@@ -370,24 +350,13 @@ void printBorderLine(const COptions& options, const DisplaySettingsBlock& settin
 
 }  // namespace
 
-int fixedColumnCount(const COptions& options) {
-  const bool size = isOn(options.showSize);
-  const bool dateTime = isOn(options.showDateTime);
-  const bool attributes = isOn(options.showAttributes);
-  if (size && !dateTime && !attributes) return 4;
-  if (size && dateTime && !isOn(options.longDateTime) && attributes) return 2;
-  if (size && !dateTime && attributes) return 3;
-  if (!size && !dateTime && !attributes) return 6;
-  return 1;
-}
-
 int columnCount(const COptions& options, uint32_t longestName) {
-  if (!autoLayout(options)) return fixedColumnCount(options);
+  if (!autoLayout(options)) return layoutRow(options.layout).columns;
   if (longestName > kWidestAutoName) return 1;
   return kScreenColumns / static_cast<int>(longestName + 8);
 }
 
-int lineWidth(const COptions& options) { return fixedGeometry(fixedColumnCount(options)).lineWidth; }
+int lineWidth(const COptions& options) { return layoutRow(options.layout).lineWidth; }
 
 void printListingBody(const COptions& options, const DisplaySettingsBlock& settings,
                       const CDirListing& listing) {
@@ -411,12 +380,14 @@ void printListingBody(const COptions& options, const DisplaySettingsBlock& setti
   const uint32_t cells = static_cast<uint32_t>(rows) * static_cast<uint32_t>(columns);
   if (isOn(options.leftToRight)) {
     for (uint32_t cell = 0; cell < cells; ++cell)
-      printCell(options, settings, cell < count ? *index[cell] : blank, longest, columns, shape);
+      printCell(options, settings, cell < count ? *index[cell] : blank, longest,
+                (cell + 1) % static_cast<uint32_t>(columns) == 0, shape);
   } else {
     for (uint32_t row = 0; row < static_cast<uint32_t>(rows); ++row) {
       for (uint32_t column = 0; column < static_cast<uint32_t>(columns); ++column) {
         const uint32_t at = row + static_cast<uint32_t>(rows) * column;
-        printCell(options, settings, at < count ? *index[at] : blank, longest, columns, shape);
+        printCell(options, settings, at < count ? *index[at] : blank, longest,
+                  column + 1 == static_cast<uint32_t>(columns), shape);
       }
     }
   }

@@ -13,6 +13,5 @@
 void printListingBody(const COptions& options, const DisplaySettingsBlock& settings,
                       const CDirListing& listing);
 int columnCount(const COptions& options, uint32_t longestName);
-int fixedColumnCount(const COptions& options);
-// The line width of the fixed column count (banner and heading width).
+// The width of the banner and the headings.
 int lineWidth(const COptions& options);

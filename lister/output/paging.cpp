@@ -4,7 +4,7 @@
 
 #include "lister/output/channel.h"
 #include "lister/output/stop.h"
-#include "platform/console.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
 
 namespace {
@@ -38,7 +38,7 @@ void restoreOnSuspend() {
   static bool installed = false;
   if (installed) return;
   installed = true;
-  console::restoreOnSuspend(redrawWaitingLine);
+  console::redrawWhenLost(redrawWaitingLine);
 }
 
 }  // namespace
@@ -46,8 +46,12 @@ void restoreOnSuspend() {
 void setPageLength(int rows) { pageRows = rows; }
 
 void selectOutput(const COptions& options) {
-  selectOutputMode(options);
-  pausing = !isOn(options.redirectable) && !isOn(options.pauseOff) && console::present();
+  selectOutput(options.redirectable, options.ansiColors, options.pauseOff);
+}
+
+void selectOutput(char redirectable, char ansiColors, char pauseOff) {
+  selectOutputMode(redirectable, ansiColors);
+  pausing = !isOn(redirectable) && !isOn(pauseOff) && console::present();
   if (pausing) restoreOnSuspend();
 }
 

@@ -11,6 +11,8 @@ void setPageLength(int rows);
 // the parser takes, since its own reports go out in the mode of the
 // arguments before them. Until the first selection endLine does not pause.
 void selectOutput(const COptions& options);
+// The same from the three switches alone.
+void selectOutput(char redirectable, char ansiColors, char pauseOff);
 
 // Writes a line feed and stops at the prompt after every full page.
 void endLine();

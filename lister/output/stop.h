@@ -14,3 +14,8 @@ void installStopHandler(StopHandler handler);
 // that installed none), flushes the output and ends the process, status 1
 // for a failure.
 [[noreturn]] void stopRun(RunEnd how);
+
+// The report of an allocation that failed, one or two lines: on standard
+// error, never into a redirected listing; in screen mode on the screen too,
+// in light red.
+void reportOutOfMemory(const char* first, const char* second = nullptr);

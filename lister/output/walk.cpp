@@ -6,61 +6,31 @@
 #include <new>
 #include <string>
 
-#include "lister/batch/batch.h"
 #include "lister/options/run_faults.h"
 #include "lister/output/channel.h"
 #include "lister/output/headings.h"
 #include "lister/output/layout.h"
+#include "lister/output/markup.h"
 #include "lister/output/paging.h"
 #include "lister/output/stop.h"
-#include "platform/console.h"
+#include "lister/select/scan.h"
 #include "platform/dos_services.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
 
 namespace {
 
-constexpr int kOutOfMemoryColor = 12;
-constexpr int kFileErrorColor = 12;
-constexpr int kFileErrorDetailColor = 14;
-
 [[noreturn]] void walkOutOfMemory() {
-  setColor(kOutOfMemoryColor, false);
-  endLine();
-  printText("*** OUT OF MEMORY *** Failure in processDirs function");
-  endLine();
+  reportOutOfMemory("*** OUT OF MEMORY *** Failure in processDirs function");
   stopRun(RunEnd::failure);
 }
 
 }  // namespace
 
-void reportBatchOpenFailure(const std::string& name) {
-  endLine();
-  setColor(kFileErrorColor, false);
-  printText("*** File Error ***");
-  endLine();
-  setColor(kFileErrorDetailColor, false);
-  printText("Unable to open \"");
-  printText(name.c_str());
-  printText("\" for output.");
-  endLine();
-  if (name != kDefaultBatchName) {
-    printText("Verify QVELBATCH environment variable refers to valid file name.");
-    endLine();
-  }
-  endLine();
-}
-
-void writeBatchListing(BatchFileState& state, const COptions& options, const CDirListing& listing,
-                       const char* path) {
-  if (!writeBatchEntries(state, options, listing, path)) reportBatchOpenFailure(batchFileName());
-}
-
-void reportDirectory(const COptions& options, const CDirListing& listing, const char* path) {
+void CScreenReport::take(const CDirListing& listing, const char* path) {
+  const COptions& options = options_;
   const DisplaySettingsBlock& settings = displaySettings();
   if (listing.entryCount > 0) {
-    // A blank line between reports; for the first it ends the banner line.
-    if (!isOn(options.minimumOutput)) endLine();
-    if (isOn(options.makeBatch)) writeBatchListing(batchRunState(), options, listing, path);
     printPathHeading(options, path, options.filePatterns);
     printFiltersLine(options);
     printListingBody(options, settings, listing);
@@ -78,13 +48,17 @@ void reportDirectory(const COptions& options, const CDirListing& listing, const 
   endLine();
 }
 
-void processDirs(const COptions& options, const char* path, GrandTotals& totals) {
+void processDirs(const COptions& options, const char* path, GrandTotals& totals, CListingSink* const* sinks) {
   // The listing lives for this level only. A directory that cannot be read
   // (no permission, removed meanwhile) comes back empty and is reported like
   // one without matching files; the walk goes on with the next.
   CDirListing* listing = new (std::nothrow) CDirListing;
   if (listing == nullptr) walkOutOfMemory();
   scanDirectory(options, *listing, path);
+  for (uint32_t i = 0; i < listing->overlongPatternLists; ++i) {
+    printMarkup("~R*** File pattern exceeds 255 characters -- extra chars truncated. ***");
+    endLine();
+  }
   // Unread for lack of descriptors is not empty: the listing goes on, but
   // the run says so and ends with status 1.
   int hostError = 0;
@@ -97,7 +71,11 @@ void processDirs(const COptions& options, const char* path, GrandTotals& totals)
   totals.bytes += listing->fileBytes;  // directory sizes are not added
   totals.directoriesScanned += listing->subdirCount;
 
-  reportDirectory(options, *listing, path);
+  // A blank line between reports; for the first it ends the banner line.
+  // The sinks that come before the screen report (the batch writer) write
+  // after it, where a report of their own stands in the listing.
+  if (listing->entryCount > 0 && !isOn(options.minimumOutput)) endLine();
+  for (CListingSink* const* sink = sinks; *sink != nullptr; ++sink) (*sink)->take(*listing, path);
   // Output that can no longer be written (a full disk, a closed pipe) ends
   // the walk: the rest would go nowhere.
   if (console::standardOutputError() != 0) stopRun(RunEnd::failure);
@@ -110,7 +88,7 @@ void processDirs(const COptions& options, const char* path, GrandTotals& totals)
     child.assign(path);
     child += static_cast<const CDirName*>(node->object())->name();
     child += '\\';
-    processDirs(options, child.c_str(), totals);
+    processDirs(options, child.c_str(), totals, sinks);
   }
   listing->subdirs.clear();
   delete listing;

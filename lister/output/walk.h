@@ -2,24 +2,22 @@
 #pragma once
 
 #include <cstdint>
-#include <string>
 
-#include "lister/batch/batch.h"
 #include "lister/files/dir_listing.h"
+#include "lister/files/listing_sink.h"
 #include "lister/options/options.h"
+#include "lister/output/grand_totals.h"
 
-// What a whole walk found, for the totals after it (/S).
-struct GrandTotals {
-  uint32_t filesListed = 0;
-  uint32_t directoriesScanned = 1;
-  uint64_t bytes = 0;
+// The report of each directory on the screen (or standard output).
+class CScreenReport final : public CListingSink {
+ public:
+  explicit CScreenReport(const COptions& options) : options_(options) {}
+  void take(const CDirListing& listing, const char* path) override;
+
+ private:
+  const COptions& options_;
 };
 
-void processDirs(const COptions& options, const char* path, GrandTotals& totals);
-void reportDirectory(const COptions& options, const CDirListing& listing, const char* path);
-
-// Hands the listing to the batch writer; a batch file that cannot be opened
-// is reported here, once, since the writer prints nothing itself.
-void writeBatchListing(BatchFileState& state, const COptions& options, const CDirListing& listing,
-                       const char* path);
-void reportBatchOpenFailure(const std::string& name);
+// Walks the tree from path, handing every listing to the sinks in their
+// order; sinks ends with a null.
+void processDirs(const COptions& options, const char* path, GrandTotals& totals, CListingSink* const* sinks);

@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lister/output/channel.h"
-#include "lister/output/paging.h"
 #include "lister/select/patterns.h"
 #include "platform/ascii.h"
 
@@ -112,15 +110,12 @@ bool dateFilterMatches(const COptions& options, const COSFile& entry) {
   unsigned long long number = 0;
   char suffix = 0;
   if (std::sscanf(filter, "%2s%llu%c", op, &number, &suffix) == 3) {
-    // Decimal multipliers, as the size column shows K and M.
+    // Decimal multipliers, as the size column shows K and M; the parser
+    // stores no other suffix.
     if (suffix == 'K') {
       number *= 1000;
     } else if (suffix == 'M') {
       number *= 1000000;
-    } else {
-      endLine();
-      printText("Unexpected size suffix in dateFilterMatches.");
-      endLine();
     }
   }
 
@@ -133,7 +128,7 @@ bool dateFilterMatches(const COptions& options, const COSFile& entry) {
   return false;
 }
 
-bool entryAccepted(const COptions& options, const COSFile& entry) {
-  return nameMatches(options, entry.shortName(), entry.longName()) && attributesMatch(options, entry) &&
-         entryDateMatches(options, entry);
+bool entryAccepted(const COptions& options, const COSFile& entry, uint32_t* overlongLists) {
+  return nameMatches(options, entry.shortName(), entry.longName(), overlongLists) &&
+         attributesMatch(options, entry) && entryDateMatches(options, entry);
 }

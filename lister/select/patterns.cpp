@@ -5,8 +5,6 @@
 #include <cstdio>
 #include <cstring>
 
-#include "lister/options/markup.h"
-#include "lister/output/paging.h"
 #include "platform/ascii.h"
 
 namespace {
@@ -99,11 +97,9 @@ bool wildcardMatch(const char* pattern, const char* text) {
   }
 }
 
-bool patternListMatches(const char* name, const char* patternList, const char* separators) {
-  if (std::strlen(patternList) > kPatternListBuffer - 1) {
-    printMarkup("~R*** File pattern exceeds 255 characters -- extra chars truncated. ***");
-    endLine();
-  }
+bool patternListMatches(const char* name, const char* patternList, const char* separators,
+                        uint32_t* overlongLists) {
+  if (overlongLists != nullptr && std::strlen(patternList) > kPatternListBuffer - 1) ++*overlongLists;
   char list[kPatternListBuffer];
   copyBounded(list, sizeof list, patternList);
 
@@ -118,10 +114,11 @@ bool patternListMatches(const char* name, const char* patternList, const char* s
   }
 }
 
-bool nameMatches(const COptions& options, const char* shortName, const char* longName) {
+bool nameMatches(const COptions& options, const char* shortName, const char* longName,
+                 uint32_t* overlongLists) {
   // The lists stay the same for the whole run, so they are copied and folded
   // once, not for every entry. They keep one character over the limit, so
-  // that patternListMatches still sees an overlong list and warns about it.
+  // that patternListMatches still sees an overlong list and counts it.
   struct FoldedLists {
     bool valid = false;
     bool folded = false;
@@ -165,10 +162,10 @@ bool nameMatches(const COptions& options, const char* shortName, const char* lon
   bool useShort = isOn(options.matchShortNames);
   bool useLong = isOn(options.matchLongNames);
   if (lists.excludes[0] != 0) {
-    if (useShort && patternListMatches(shortCopy, lists.excludes, ",")) return false;
-    if (useLong && patternListMatches(longText(), lists.excludes, ",")) return false;
+    if (useShort && patternListMatches(shortCopy, lists.excludes, ",", overlongLists)) return false;
+    if (useLong && patternListMatches(longText(), lists.excludes, ",", overlongLists)) return false;
   }
-  if (useShort && patternListMatches(shortCopy, lists.includes, ",")) return true;
-  if (useLong && patternListMatches(longText(), lists.includes, ",")) return true;
+  if (useShort && patternListMatches(shortCopy, lists.includes, ",", overlongLists)) return true;
+  if (useLong && patternListMatches(longText(), lists.includes, ",", overlongLists)) return true;
   return false;
 }

@@ -1,13 +1,12 @@
-// The comparator of the listing's entries: the orders of /O by name, size,
-// date, extension and directories first, each normal or reversed; and the
-// same orders as sort keys.
+// The orders of /O by name, size, date, directories first and extension,
+// each normal or reversed, as one table whose rows give both the comparison
+// and the one-pass key; and the byte order of the subdirectory names.
 #include "lister/select/sort.h"
 
 #include <cstring>
 
-#include "lister/files/object_list.h"
+#include "lister/files/dir_listing.h"
 #include "lister/files/os_file.h"
-#include "lister/options/options.h"
 
 namespace {
 
@@ -26,50 +25,10 @@ const char* extensionKey(const char* shortName) {
   return dot != nullptr ? dot : ".";
 }
 
-int compareNames(const COSFile& existing, const COSFile& added, bool reversed) {
-  int order = compareText(existing.shortName(), added.shortName());
-  return reversed ? order > 0 : order < 0;
-}
-
-int compareGrouped(const COSFile& existing, const COSFile& added, bool reversed) {
-  bool existingIsDirectory = existing.isDirectory() != 0;
-  bool addedIsDirectory = added.isDirectory() != 0;
-  if (existingIsDirectory == addedIsDirectory) return compareNames(existing, added, reversed);
-  // Normal: directories before files; reversed: files before directories.
-  return existingIsDirectory != reversed;
-}
-
-}  // namespace
-
-int compareEntries(const void* context, const CObjectBase* existingObject, const CObjectBase* addedObject) {
-  const COptions& options = *static_cast<const COptions*>(context);
-  const COSFile& existing = *static_cast<const COSFile*>(existingObject);
-  const COSFile& added = *static_cast<const COSFile*>(addedObject);
-  bool reversed = options.sortDirection == 'R';
-
-  switch (options.sortKey) {
-    case 'S': {
-      uint64_t existingSize = existing.fullSize();
-      uint64_t addedSize = added.fullSize();
-      return reversed ? existingSize >= addedSize : existingSize <= addedSize;
-    }
-    case 'D': {
-      CDateTime existingTime = existing.dateTime();
-      CDateTime addedTime = added.dateTime();
-      return reversed ? existingTime >= addedTime : existingTime <= addedTime;
-    }
-    case 'E': {
-      int order = compareText(extensionKey(existing.shortName()), extensionKey(added.shortName()));
-      return reversed ? order >= 0 : order <= 0;
-    }
-    case 'G':
-      return compareGrouped(existing, added, reversed);
-    default:
-      return compareNames(existing, added, reversed);
-  }
-}
-
-namespace {
+// How two entries of equal key keep their places, for the comparison and
+// the key alike: a strict comparison ("existing < added") puts the newest of
+// equal keys first, the others ("existing <= added") keep the arrival order.
+enum class Ties { arrivalOrder, newestFirst };
 
 // Up to 15 bytes of text after a leading byte, big-endian in two words, so
 // that the words compare as strcmp compares the text (the NULs that pad a
@@ -93,11 +52,67 @@ uint64_t dateKey(const CDateTime& t) {
          static_cast<uint64_t>(t.minute()) << 8 | t.second();
 }
 
-// The comparators above in words: a reversed order turns the key over; a
-// strict comparison ("existing < added") puts the newest of equal keys
-// first, the others ("existing <= added") keep the arrival order.
-enum class Ties { arrivalOrder, newestFirst };
+// Each "in order" test answers whether a may stand before b: strictly for
+// the orders whose ties fall newest first, "a <= b" for those that keep the
+// arrival order. Reversed, the test is asked of b and a.
+bool byName(const COSFile& a, const COSFile& b) { return compareText(a.shortName(), b.shortName()) < 0; }
+bool nameKey(const COSFile& entry, SortKey& key) { return textKey(0, entry.shortName(), key); }
 
+bool bySize(const COSFile& a, const COSFile& b) { return a.fullSize() <= b.fullSize(); }
+bool sizeKey(const COSFile& entry, SortKey& key) {
+  key.first = entry.fullSize();
+  key.second = 0;
+  return true;
+}
+
+bool byDate(const COSFile& a, const COSFile& b) { return a.dateTime() <= b.dateTime(); }
+bool dateTimeKey(const COSFile& entry, SortKey& key) {
+  // Each field is one byte but the year, as every DOS date holds; a time
+  // outside that has no key.
+  const CDateTime t = entry.dateTime();
+  if (t.month() > 0xFF || t.day() > 0xFF || t.hour() > 0xFF || t.minute() > 0xFF || t.second() > 0xFF)
+    return false;
+  key.first = dateKey(t);
+  key.second = 0;
+  return true;
+}
+
+// Directories before files; the name within each group.
+bool byGroup(const COSFile& a, const COSFile& b) {
+  const bool directoryA = a.isDirectory() != 0;
+  if (directoryA != (b.isDirectory() != 0)) return directoryA;
+  return byName(a, b);
+}
+bool groupKey(const COSFile& entry, SortKey& key) {
+  return textKey(entry.isDirectory() ? 0 : 1, entry.shortName(), key);
+}
+
+bool byExtension(const COSFile& a, const COSFile& b) {
+  return compareText(extensionKey(a.shortName()), extensionKey(b.shortName())) <= 0;
+}
+bool extensionSortKey(const COSFile& entry, SortKey& key) {
+  return textKey(0, extensionKey(entry.shortName()), key);
+}
+
+// One order of /O. inOrder and key give the same order, before the
+// direction and the ties are applied to the key.
+struct SortOrderRow {
+  char letter;
+  SortOrder order;
+  Ties ties;
+  bool (*inOrder)(const COSFile& a, const COSFile& b);
+  bool (*key)(const COSFile& entry, SortKey& key);
+};
+
+constexpr SortOrderRow kSortOrders[] = {
+    {'N', SortOrder::name, Ties::newestFirst, byName, nameKey},
+    {'S', SortOrder::size, Ties::arrivalOrder, bySize, sizeKey},
+    {'D', SortOrder::date, Ties::arrivalOrder, byDate, dateTimeKey},
+    {'G', SortOrder::directoriesFirst, Ties::newestFirst, byGroup, groupKey},
+    {'E', SortOrder::extension, Ties::arrivalOrder, byExtension, extensionSortKey},
+};
+
+// A reversed order turns the key over; the arrival position breaks ties.
 void finishKey(bool reversed, Ties ties, uint32_t position, SortKey& key) {
   if (reversed) {
     key.first = ~key.first;
@@ -106,47 +121,80 @@ void finishKey(bool reversed, Ties ties, uint32_t position, SortKey& key) {
   key.third = ties == Ties::newestFirst ? ~position : position;
 }
 
-}  // namespace
-
-bool entrySortKey(const void* context, const CObjectBase* entryObject, uint32_t position, SortKey& key) {
-  const COptions& options = *static_cast<const COptions*>(context);
-  const COSFile& entry = *static_cast<const COSFile*>(entryObject);
-  const bool reversed = options.sortDirection == 'R';
-  Ties ties = Ties::arrivalOrder;
-  switch (options.sortKey) {
-    case 'S':
-      key.first = entry.fullSize();
-      key.second = 0;
-      break;
-    case 'D': {
-      // Each field is one byte but the year, as every DOS date holds; a
-      // time outside that has no key.
-      const CDateTime t = entry.dateTime();
-      if (t.month() > 0xFF || t.day() > 0xFF || t.hour() > 0xFF || t.minute() > 0xFF || t.second() > 0xFF)
-        return false;
-      key.first = dateKey(t);
-      key.second = 0;
-      break;
-    }
-    case 'E':
-      if (!textKey(0, extensionKey(entry.shortName()), key)) return false;
-      break;
-    case 'G':
-      // Directories before files; the name within each group.
-      if (!textKey(entry.isDirectory() ? 0 : 1, entry.shortName(), key)) return false;
-      ties = Ties::newestFirst;
-      break;
-    default:
-      if (!textKey(0, entry.shortName(), key)) return false;
-      ties = Ties::newestFirst;
-      break;
+// The listing's entries are the lister's files, so the list's objects are
+// taken as such.
+class CEntryOrder final : public CListOrder {
+ public:
+  constexpr CEntryOrder(const SortOrderRow& row, bool reversed) : row_(row), reversed_(reversed) {}
+  bool after(const CObjectBase& existing, const CObjectBase& added) const override {
+    const auto& a = static_cast<const COSFile&>(existing);
+    const auto& b = static_cast<const COSFile&>(added);
+    return reversed_ ? row_.inOrder(b, a) : row_.inOrder(a, b);
   }
-  finishKey(reversed, ties, position, key);
+  bool key(const CObjectBase& entry, uint32_t position, SortKey& key) const override {
+    if (!row_.key(static_cast<const COSFile&>(entry), key)) return false;
+    finishKey(reversed_, row_.ties, position, key);
+    return true;
+  }
+
+ private:
+  const SortOrderRow& row_;
+  bool reversed_;
+};
+
+constexpr size_t kOrderCount = sizeof kSortOrders / sizeof kSortOrders[0];
+
+// The rows stand in the order of the SortOrder values, so that a value is
+// its row's index.
+constexpr bool rowsInValueOrder() {
+  for (size_t i = 0; i < kOrderCount; ++i)
+    if (static_cast<size_t>(kSortOrders[i].order) != i) return false;
   return true;
 }
+static_assert(rowsInValueOrder(), "the sort-order rows must follow the SortOrder values");
 
-bool nameSortKey(const char* name, uint32_t position, SortKey& key) {
-  if (!textKey(0, name, key)) return false;
-  finishKey(false, Ties::newestFirst, position, key);
-  return true;
+// The subdirectory names: CDirName objects.
+class CDirNameOrder final : public CListOrder {
+ public:
+  bool after(const CObjectBase& existing, const CObjectBase& added) const override {
+    // strcmp compares as unsigned characters: byte order, case counting.
+    return std::strcmp(name(existing), name(added)) < 0;
+  }
+  bool key(const CObjectBase& object, uint32_t position, SortKey& key) const override {
+    if (!textKey(0, name(object), key)) return false;
+    finishKey(false, Ties::newestFirst, position, key);
+    return true;
+  }
+
+ private:
+  static const char* name(const CObjectBase& object) { return static_cast<const CDirName&>(object).name(); }
+};
+
+}  // namespace
+
+bool sortOrderForLetter(char letter, SortOrder& order) {
+  for (const SortOrderRow& row : kSortOrders) {
+    if (row.letter != letter) continue;
+    order = row.order;
+    return true;
+  }
+  return false;
+}
+
+const CListOrder& entryOrder(SortOrder order, bool reversed) {
+  static const CEntryOrder normal[kOrderCount] = {
+      {kSortOrders[0], false}, {kSortOrders[1], false}, {kSortOrders[2], false},
+      {kSortOrders[3], false}, {kSortOrders[4], false},
+  };
+  static const CEntryOrder backwards[kOrderCount] = {
+      {kSortOrders[0], true}, {kSortOrders[1], true}, {kSortOrders[2], true},
+      {kSortOrders[3], true}, {kSortOrders[4], true},
+  };
+  const size_t index = static_cast<size_t>(order) < kOrderCount ? static_cast<size_t>(order) : 0;
+  return reversed ? backwards[index] : normal[index];
+}
+
+const CListOrder& dirNameOrder() {
+  static const CDirNameOrder order;
+  return order;
 }

@@ -1,18 +1,20 @@
-// The comparator that keeps each listing in the order chosen with /O.
+// The orders of /O: one table row each, holding the letter, the comparison
+// and the one-pass key, so that both ways of building a listing come from
+// the same row.
 #pragma once
 
 #include <cstdint>
 
-#include "lister/files/object_base.h"
+#include "lister/files/object_list.h"
+#include "lister/options/options.h"
 
-struct SortKey;
+// The order that the letter after /O names; false for any other letter.
+bool sortOrderForLetter(char letter, SortOrder& order);
 
-// options: the COptions whose sortKey and sortDirection give the order, the
-// context that the listing hands its list along with this comparator.
-int compareEntries(const void* options, const CObjectBase* existing, const CObjectBase* added);
+// The order of a listing's entries, normal or reversed; it lasts the whole
+// run, so a list may keep it.
+const CListOrder& entryOrder(SortOrder order, bool reversed);
 
-// The same order as compareEntries, as keys for the one-pass build.
-bool entrySortKey(const void* options, const CObjectBase* entry, uint32_t position, SortKey& key);
-// The key of ascending byte order by a name, strictly: of two equal names
-// the later first.
-bool nameSortKey(const char* name, uint32_t position, SortKey& key);
+// Ascending byte order by a name, strictly (of two equal names the later
+// first): the order of the subdirectory names that the walk descends into.
+const CListOrder& dirNameOrder();

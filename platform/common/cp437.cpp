@@ -1,4 +1,5 @@
-// Code page 437 <-> Unicode.
+// Code page 437 <-> Unicode (cp437.h), the same on every system: the tables
+// and the UTF-8 forms of host text.
 #include "platform/cp437.h"
 
 #include <algorithm>

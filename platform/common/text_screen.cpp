@@ -1,11 +1,13 @@
-// The customizer's text screen over the console. The screen's contents are
-// kept as PC text cells as they are drawn, so that after Ctrl+Z and a
-// continue the screen can be put back exactly as it was.
+// The customizer's text screen (text_screen.h) over the console's full
+// screen (full_screen.h), the same on every system. The screen's contents
+// are kept as PC text cells as they are drawn, so that where the console
+// loses them (Ctrl+Z and a continue, on a terminal) the screen can be put
+// back exactly as it was.
 #include "platform/text_screen.h"
 
 #include <cstring>
 
-#include "platform/console.h"
+#include "platform/full_screen.h"
 
 namespace text_screen {
 namespace {
@@ -110,7 +112,7 @@ ConsoleState open(int& columns, int& rows) {
   rows = console::rows();
   if (columns < kColumns || rows < kRows) return ConsoleState::tooSmall;
   screenOpen = true;
-  console::restoreOnSuspend(redraw);
+  console::redrawWhenLost(redraw);
   return ConsoleState::ready;
 }
 

@@ -1,12 +1,11 @@
-// The console under DOS: the PC text screen written directly (B800h, or
-// B000h in monochrome mode) with the BIOS cursor (INT 10h), keys from the
-// BIOS (INT 16h), and standard output through DOS (handle 1), buffered in
-// the data segment's first 64 KB.
-#include "platform/console.h"
-
+// The console under DOS, for both the line screen and the full screen: the
+// PC text screen written directly (B800h, or B000h in monochrome mode) with
+// the BIOS cursor (INT 10h), keys from the BIOS (INT 16h), and standard
+// output through DOS (handle 1), buffered in the data segment's first 64 KB.
 #include <string.h>
 
 #include "dos/runtime/dos_calls.h"
+#include "platform/full_screen.h"
 #include "platform/msdos/errors.h"
 
 namespace console {
@@ -33,7 +32,6 @@ bool wrapPending = false;
 uint16_t videoSegment() { return dos_calls::peek8(0x40, 0x49) == 7 ? 0xB000 : 0xB800; }
 
 int stdoutError = 0;
-void (*signalCleanup)() = nullptr;
 
 void settleWrap(char next = 0);
 
@@ -243,6 +241,9 @@ void writeStdout(const char* text, size_t length) {
   }
 }
 
+// The DOS console shows CP437: the bytes go as they are.
+void writeStdoutScreenText(const char* text, size_t length) { writeStdout(text, length); }
+
 void flush() { flushStdout(); }
 
 int standardOutputError() { return stdoutError; }
@@ -264,14 +265,14 @@ void writeStandardError(const char* text) {
 
 const char* errorDescription(int hostError) { return dos::errorText(hostError); }
 
-// Ctrl+Break is DOS's only signal; its handler calls the cleanup first.
-void removeOnSignal(void (*cleanup)()) { signalCleanup = cleanup; }
-
+// The runtime's exit and Ctrl+Break paths call it (platform/msdos/process.cpp).
 void restore() {
   flush();
   settleWrap();
 }
 
+// The console is CON, always there: standard input is never needed in its
+// place.
 void acceptStandardInputAsConsole() {}
 
 void moveCursor(int row, int column) {
@@ -310,13 +311,8 @@ bool standardInputEchoes() {
   return !r.carry() && (r.dx() & 0x81) == 0x81;
 }
 
-// DOS stops no program: there is nothing to redraw after.
-void restoreOnSuspend(void (*)()) {}
+// DOS runs one program at a time and stops none: nothing else writes over
+// the screen while this one waits, so it is never lost.
+void redrawWhenLost(void (*)()) {}
 
 }  // namespace console
-
-extern "C" void dos_platform_restore() { console::restore(); }
-
-extern "C" void dos_platform_break() {
-  if (console::signalCleanup) console::signalCleanup();
-}

@@ -3,9 +3,9 @@
 
 #include <string.h>
 
-#include "platform/console.h"
 #include "platform/dos_services.h"
 #include "platform/msdos/errors.h"
+#include "platform/process.h"
 
 namespace dos {
 namespace {
@@ -194,7 +194,7 @@ int createBeside(const char* name, char* temporary) {
   file->handle = r.ax();
   memcpy(file->temporary, temporary, strlen(temporary) + 1);
   memcpy(file->name, name, strlen(name) + 1);
-  console::removeOnSignal(removeNewFiles);
+  process::removeOnAbruptEnd(removeNewFiles);
   return r.ax();
 }
 

@@ -280,12 +280,70 @@ bool getFileAttributes(const char* path, uint8_t& attributes) {
   return true;
 }
 
+namespace {
+
+// Whether the drive of a full path offers the long-name services, asked
+// once a drive.
+bool longNamesOffered(const char* path) {
+  static int8_t offered[26];  // 0 not yet asked, 1 yes, -1 no
+  const unsigned drive = static_cast<unsigned>((path[0] & ~0x20) - 'A');
+  if (path[1] != ':' || drive >= 26) return false;
+  if (offered[drive] == 0) {
+    uint16_t flags = 0;
+    offered[drive] = getVolumeInformation(path, flags) && (flags & kLongNameSupportFlag) ? 1 : -1;
+  }
+  return offered[drive] > 0;
+}
+
+// The walk of the long-name search: the directory's path, the found entry.
+char walkPath[264];
+uint8_t walkRecord[kLongFindRecordSize];
+
+// The files below walkPath (a directory, `length` characters ending in a
+// backslash) through the long-name search, which takes paths of up to 260
+// characters where the classic one stops at 64. Each entry is taken from
+// walkRecord before the next search step, so the levels share it.
+bool longSubtreeSize(size_t length, uint64_t& total) {
+  memcpy(walkPath + length, "*", 2);
+  uint16_t handle = 0;
+  bool found =
+      longFindFirst(walkPath, kAttrHidden | kAttrSystem | kAttrDirectory | kAttrReadOnly | kAttrArchive, 0,
+                    walkRecord, handle);
+  if (!found) return length == 3;
+  for (; found; found = longFindNext(handle, walkRecord)) {
+    const uint32_t attributes = get32(walkRecord + kLongFindAttributesOffset);
+    const char* name = reinterpret_cast<const char*>(walkRecord + kLongFindLongNameOffset);
+    if (attributes & kAttrDirectory) {
+      if (attributes & kLongAttrReparsePoint || ascii::isDotName(name)) continue;
+      const size_t m = strlen(name);
+      if (length + m + 2 >= sizeof walkPath) continue;
+      memcpy(walkPath + length, name, m);
+      memcpy(walkPath + length + m, "\\", 2);
+      uint64_t inner = 0;
+      if (longSubtreeSize(length + m + 1, inner)) total += inner;
+    } else if (!(attributes & kAttrVolume)) {
+      total += uint64_t{get32(walkRecord + kLongFindSizeHighOffset)} << 32 |
+               get32(walkRecord + kLongFindSizeLowOffset);
+    }
+  }
+  longFindClose(handle);
+  return true;
+}
+
+}  // namespace
+
 // Every file below the directory, at any depth, hidden and system files
-// too, through the classic search (DOS has no links to avoid). The totals
-// of the inner directories are not kept: each call walks its subtree.
+// too (DOS has no links to avoid), through the long-name search where the
+// drive offers it and the classic search otherwise. The totals of the
+// inner directories are not kept: each call walks its subtree.
 bool subtreeSize(const char* directoryPath, bool, uint64_t& total) {
-  char searchSpec[160];
   const size_t n = strlen(directoryPath);
+  total = 0;
+  if (longNamesOffered(directoryPath) && n + 2 < sizeof walkPath) {
+    memcpy(walkPath, directoryPath, n + 1);
+    return longSubtreeSize(n, total);
+  }
+  char searchSpec[160];
   if (n + 4 >= sizeof searchSpec) return false;
   memcpy(searchSpec, directoryPath, n);
   memcpy(searchSpec + n, "*.*", 4);

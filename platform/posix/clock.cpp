@@ -1,4 +1,4 @@
-// The system clock in local time.
+// The clock of clock.h on Linux: the system clock in local time.
 #include "platform/clock.h"
 
 #include <ctime>

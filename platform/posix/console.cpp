@@ -1,9 +1,8 @@
-// The console's output: the screen (the controlling terminal, CP437 drawn as
-// UTF-8 in the PC colours) and standard output. Output is buffered in fixed
-// arrays (no allocation, so the out-of-memory report can still be printed)
-// and flushed before every key wait and at exit.
-#include "platform/console.h"
-
+// The console's output on Linux: the screen (the controlling terminal, CP437
+// drawn as UTF-8 in the PC colours) and standard output and error. Output is
+// buffered in fixed arrays (no allocation, so the out-of-memory report can
+// still be printed) and flushed before every key wait and at exit. Owns the
+// console's one state (console_state.h).
 #include <unistd.h>
 
 #include <cerrno>
@@ -12,6 +11,7 @@
 #include <cstring>
 
 #include "platform/cp437.h"
+#include "platform/full_screen.h"
 #include "platform/posix/console_state.h"
 
 namespace console {
@@ -20,15 +20,15 @@ using namespace detail;
 
 namespace detail {
 
-OutputBuffer screenBuffer{-1, 0, {}};
-OutputBuffer stdoutBuffer{STDOUT_FILENO, 0, {}};
-int wantedForeground = 7;
-int wantedBackground = 0;
-int sentForeground = -1;
-int sentBackground = -1;
-bool colorsSent = false;
-bool colorsWanted = true;
-bool escapesAllowed = true;
+namespace {
+
+// Constant-initialized: it is there before any constructor runs and while a
+// signal handler reads it.
+constinit ConsoleState theConsole;
+
+}  // namespace
+
+ConsoleState& state() { return theConsole; }
 
 int writeAll(int fd, const char* data, size_t length) {
   while (length > 0) {
@@ -46,17 +46,13 @@ int writeAll(int fd, const char* data, size_t length) {
 
 namespace {
 
-// The first error of a write to standard output; once there is one,
-// nothing more is sent there (a full disk or a closed pipe takes nothing).
-// The screen's errors are not reported, as under DOS.
-int stdoutError = 0;
-
 void flushBuffer(OutputBuffer& buffer) {
+  ConsoleState& c = state();
   if (buffer.used > 0 && buffer.fd >= 0) {
-    if (&buffer != &stdoutBuffer) {
+    if (&buffer != &c.standardOutput) {
       writeAll(buffer.fd, buffer.data, buffer.used);
-    } else if (stdoutError == 0) {
-      stdoutError = writeAll(buffer.fd, buffer.data, buffer.used);
+    } else if (c.standardOutputError == 0) {
+      c.standardOutputError = writeAll(buffer.fd, buffer.data, buffer.used);
     }
   }
   buffer.used = 0;
@@ -77,7 +73,9 @@ void append(OutputBuffer& buffer, OutputBuffer& other, const char* data, size_t 
   }
 }
 
-void appendScreen(const char* data, size_t length) { append(screenBuffer, stdoutBuffer, data, length); }
+void appendScreen(const char* data, size_t length) {
+  append(state().screen, state().standardOutput, data, length);
+}
 
 // PC colour numbers in SGR order: the PC counts blue, green, red as bits
 // 0, 1, 2; ANSI counts red, green, blue.
@@ -88,15 +86,16 @@ int sgrColor(int color, bool background) {
 }
 
 void sendColors() {
-  if (!colorsWanted) return;
-  if (wantedForeground == sentForeground && wantedBackground == sentBackground) return;
+  ConsoleState& c = state();
+  if (!c.colorsWanted) return;
+  if (c.wantedForeground == c.sentForeground && c.wantedBackground == c.sentBackground) return;
   char sequence[24];
-  const int n = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dm", sgrColor(wantedForeground, false),
-                              sgrColor(wantedBackground, true));
+  const int n = std::snprintf(sequence, sizeof sequence, "\x1b[%d;%dm", sgrColor(c.wantedForeground, false),
+                              sgrColor(c.wantedBackground, true));
   appendScreen(sequence, static_cast<size_t>(n));
-  sentForeground = wantedForeground;
-  sentBackground = wantedBackground;
-  colorsSent = true;
+  c.sentForeground = c.wantedForeground;
+  c.sentBackground = c.wantedBackground;
+  c.colorsSent = 1;
 }
 
 int clampColor(int color) { return color >= 0 && color <= 15 ? color : 15; }
@@ -115,7 +114,7 @@ void writeScreen(const char* text, size_t length) {
     if (screen)
       appendScreen(run, used);
     else
-      append(stdoutBuffer, screenBuffer, run, used);
+      append(state().standardOutput, state().screen, run, used);
     used = 0;
   };
   for (size_t i = 0; i < length; ++i) {
@@ -145,14 +144,14 @@ void writeScreen(const char* text, size_t length) {
   if (used > 0) send();
 }
 
-void setScreenForeground(int color) { wantedForeground = clampColor(color); }
-void setScreenBackground(int color) { wantedBackground = clampColor(color); }
+void setScreenForeground(int color) { state().wantedForeground = clampColor(color); }
+void setScreenBackground(int color) { state().wantedBackground = clampColor(color); }
 
 int startForeground() { return 7; }
 int startBackground() { return 0; }
 
 void clearScreen() {
-  if (!present() || !escapesAllowed) return;
+  if (!present() || !state().escapesAllowed) return;
   // DOS clears to the current colours: the background must be sent first.
   sendColors();
   static const char clear[] = "\x1b[H\x1b[2J";
@@ -161,12 +160,39 @@ void clearScreen() {
 
 void writeStdout(const char* text, size_t length) {
   installRestore();
-  append(stdoutBuffer, screenBuffer, text, length);
+  append(state().standardOutput, state().screen, text, length);
+}
+
+// A Linux terminal takes UTF-8: each CP437 byte above 7Fh becomes its
+// character's two or three bytes.
+void writeStdoutScreenText(const char* text, size_t length) {
+  char piece[768];
+  size_t used = 0;
+  for (size_t i = 0; i < length; ++i) {
+    const unsigned char c = static_cast<unsigned char>(text[i]);
+    if (c < 0x80) {
+      piece[used++] = static_cast<char>(c);
+    } else {
+      const uint32_t cp = cp437::highCharToUnicode(c);
+      if (cp < 0x800) {
+        piece[used++] = static_cast<char>(0xC0 | (cp >> 6));
+      } else {
+        piece[used++] = static_cast<char>(0xE0 | (cp >> 12));
+        piece[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+      }
+      piece[used++] = static_cast<char>(0x80 | (cp & 0x3F));
+    }
+    if (used > sizeof piece - 4) {
+      writeStdout(piece, used);
+      used = 0;
+    }
+  }
+  writeStdout(piece, used);
 }
 
 void flush() {
-  flushBuffer(screenBuffer);
-  flushBuffer(stdoutBuffer);
+  flushBuffer(state().screen);
+  flushBuffer(state().standardOutput);
 }
 
 void writeStandardError(const char* text) {
@@ -174,7 +200,7 @@ void writeStandardError(const char* text) {
   writeAll(STDERR_FILENO, text, std::strlen(text));
 }
 
-int standardOutputError() { return stdoutError; }
+int standardOutputError() { return state().standardOutputError; }
 
 const char* errorDescription(int hostError) { return std::strerror(hostError); }
 

@@ -1,13 +1,13 @@
-// The console's keyboard: keys read one at a time in key mode, a terminal's
-// escape sequences decoded into DOS's two-code keys, and standard input read
-// as a line where the customizer asks for it.
+// The console's keyboard on Linux: keys read one at a time in key mode, a
+// terminal's escape sequences decoded into DOS's two-code keys, and standard
+// input read as a line where the customizer asks for it.
 #include <poll.h>
 #include <termios.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include "platform/console.h"
+#include "platform/full_screen.h"
 #include "platform/posix/console_state.h"
 
 namespace console {
@@ -16,20 +16,13 @@ using namespace detail;
 
 namespace detail {
 
-int pendingKey = -1;
-volatile sig_atomic_t lineModeActive = 0;
-termios lineModeSettings;
-volatile sig_atomic_t resumed = 0;
-void (*redrawAfterResume)() = nullptr;
-int resumeWakeRead = -1;
-int resumeWakeWrite = -1;
-
 // After Ctrl+Z and a continue, the screen shows whatever the shell left on
 // it; the wait that was interrupted has it drawn again.
 void serviceResume() {
-  if (!resumed) return;
-  resumed = 0;
-  if (redrawAfterResume) redrawAfterResume();
+  ConsoleState& c = state();
+  if (!c.resumed) return;
+  c.resumed = 0;
+  if (c.redrawAfterResume) c.redrawAfterResume();
   flush();
 }
 
@@ -41,14 +34,15 @@ namespace {
 // wait too, also one that came before the wait began (before the read, the
 // signal interrupts nothing), and the screen is drawn again.
 void awaitTerminal() {
-  if (resumeWakeRead < 0) return;
+  const ConsoleState& c = state();
+  if (c.resumeWakeRead < 0) return;
   for (;;) {
-    pollfd waits[2] = {{ttyFd, POLLIN, 0}, {resumeWakeRead, POLLIN, 0}};
+    pollfd waits[2] = {{c.ttyFd, POLLIN, 0}, {c.resumeWakeRead, POLLIN, 0}};
     const int ready = poll(waits, 2, -1);
     if (ready < 0 && errno != EINTR) return;
     if (ready > 0 && (waits[1].revents & POLLIN)) {
       char wakes[16];
-      while (::read(resumeWakeRead, wakes, sizeof wakes) > 0) {
+      while (::read(c.resumeWakeRead, wakes, sizeof wakes) > 0) {
       }
     }
     serviceResume();
@@ -60,7 +54,7 @@ int readByte() {
   unsigned char byte;
   for (;;) {
     awaitTerminal();
-    const ssize_t n = ::read(ttyFd, &byte, 1);
+    const ssize_t n = ::read(state().ttyFd, &byte, 1);
     if (n == 1) return byte;
     if (n < 0 && errno == EINTR) {
       serviceResume();
@@ -71,7 +65,7 @@ int readByte() {
 }
 
 bool byteWaiting() {
-  pollfd p{ttyFd, POLLIN, 0};
+  pollfd p{state().ttyFd, POLLIN, 0};
   return poll(&p, 1, 0) == 1 && (p.revents & POLLIN);
 }
 
@@ -147,7 +141,7 @@ int readEscapeKey() {
   if (!byteWaiting()) return 27;  // the Esc key alone
   const int introducer = readByte();
   if (introducer != '[' && introducer != 'O') {
-    if (introducer >= 0) pendingKey = introducer;  // Alt+key: ESC, then the key
+    if (introducer >= 0) state().pendingKey = introducer;  // Alt+key: ESC, then the key
     return 27;
   }
   int number = 0;
@@ -163,7 +157,7 @@ int readEscapeKey() {
     final = b;
     break;
   }
-  pendingKey = scanCode(static_cast<char>(final), number);
+  state().pendingKey = scanCode(static_cast<char>(final), number);
   return 0;
 }
 
@@ -171,9 +165,10 @@ int readEscapeKey() {
 
 int readKey() {
   flush();
-  if (pendingKey >= 0) {
-    const int key = pendingKey;
-    pendingKey = -1;
+  ConsoleState& c = state();
+  if (c.pendingKey >= 0) {
+    const int key = c.pendingKey;
+    c.pendingKey = -1;
     return key;
   }
   if (!present()) return -1;
@@ -183,23 +178,24 @@ int readKey() {
 }
 
 void discardWaitingKeys() {
-  pendingKey = -1;
-  if (present()) tcflush(ttyFd, TCIFLUSH);
+  state().pendingKey = -1;
+  if (present()) tcflush(state().ttyFd, TCIFLUSH);
 }
 
 long readStandardInput(char* buffer, size_t size) {
   open();
+  ConsoleState& c = state();
   // The line mode is set before the prompt is flushed: keys typed as soon as
   // the prompt shows are then already read as a line, with echo.
   termios keyMode;
   bool switched = false;
   if (isatty(STDIN_FILENO) && tcgetattr(STDIN_FILENO, &keyMode) == 0) {
-    lineModeSettings = keyMode;
-    lineModeSettings.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ISIG;
-    lineModeSettings.c_iflag |= ICRNL;
-    lineModeSettings.c_iflag &= static_cast<tcflag_t>(~(INLCR | IGNCR));
-    switched = tcsetattr(STDIN_FILENO, TCSANOW, &lineModeSettings) == 0;
-    lineModeActive = switched;
+    c.lineModeSettings = keyMode;
+    c.lineModeSettings.c_lflag |= ICANON | ECHO | ECHOE | ECHOK | ISIG;
+    c.lineModeSettings.c_iflag |= ICRNL;
+    c.lineModeSettings.c_iflag &= static_cast<tcflag_t>(~(INLCR | IGNCR));
+    switched = tcsetattr(STDIN_FILENO, TCSANOW, &c.lineModeSettings) == 0;
+    c.lineModeActive = switched;
   }
   flush();
   ssize_t n;
@@ -212,7 +208,7 @@ long readStandardInput(char* buffer, size_t size) {
     break;
   }
   if (switched) {
-    lineModeActive = 0;
+    c.lineModeActive = 0;
     tcsetattr(STDIN_FILENO, TCSANOW, &keyMode);
   }
   return static_cast<long>(n);

@@ -1,9 +1,15 @@
-// State that the console's parts share (private to platform/posix/console*.cpp):
-// the output buffers, the terminal and its saved mode, the colours sent, the
-// key waiting to be read and the redraw after Ctrl+Z.
+// The console's one state (private to platform/posix/console*.cpp and
+// process.cpp): the output buffers, the terminal and its saved mode, the
+// colours sent, the key waiting to be read and the redraw after a stop.
+// The signal handlers reach it too, so it holds fixed arrays and plain
+// values only (no allocation), and every flag or number a handler changes
+// is a volatile sig_atomic_t. The one other thing a handler writes, the
+// terminal's own mode taken again after a continue, is written elsewhere
+// only once, when the terminal is opened.
 #pragma once
 
 #include <termios.h>
+#include <unistd.h>
 
 #include <csignal>
 #include <cstddef>
@@ -18,37 +24,58 @@ struct OutputBuffer {
   char data[kBufferSize];
 };
 
-extern OutputBuffer screenBuffer;
-extern OutputBuffer stdoutBuffer;
+struct ConsoleState {
+  OutputBuffer screen{-1, 0, {}};
+  OutputBuffer standardOutput{STDOUT_FILENO, 0, {}};
+  // The first error of a write to standard output; once there is one,
+  // nothing more is sent there (a full disk or a closed pipe takes nothing).
+  // The screen's errors are not reported, as under DOS.
+  int standardOutputError = 0;
 
-extern int ttyFd;
-extern bool modeChanged;
-extern termios savedMode;
-// Colours sent to the terminal; -1 until the first text in colour, so that a
-// run that never changes colour leaves the terminal untouched.
-extern int wantedForeground;
-extern int wantedBackground;
-extern int sentForeground;
-extern int sentBackground;
-extern bool colorsSent;
-// What the terminal is given, decided when it is opened: NO_COLOR (set and
-// not empty) asks for text without colour; a dumb terminal can neither
-// colour nor move the cursor, so it gets no escape sequence at all.
-extern bool colorsWanted;
-extern bool escapesAllowed;
-// The second code of a two-code key (DOS gives 0 and a scan code for the
-// function and cursor keys); -1 when none is waiting.
-extern int pendingKey;
-// The customizer's additions: the line mode of a read of standard input, and
-// the redraw after the program was stopped with Ctrl+Z and continued.
-extern volatile sig_atomic_t lineModeActive;
-extern termios lineModeSettings;
-extern volatile sig_atomic_t resumed;
-extern void (*redrawAfterResume)();
-// A pipe that the continue writes a byte to, so that a key wait entered
-// just after it still wakes to redraw; -1 where none could be made.
-extern int resumeWakeRead;
-extern int resumeWakeWrite;
+  // The terminal, opened once on first use: the controlling one, or
+  // standard input where the customizer accepts it and there is no other.
+  bool probed = false;
+  bool standardInputAccepted = false;
+  int ttyFd = -1;
+  volatile sig_atomic_t modeChanged = 0;
+  termios savedMode{};
+  // What the terminal is given, decided when it is opened: NO_COLOR (set and
+  // not empty) asks for text without colour; a dumb terminal can neither
+  // colour nor move the cursor, so it gets no escape sequence at all.
+  bool colorsWanted = true;
+  bool escapesAllowed = true;
+
+  // Colours sent to the terminal; -1 until the first text in colour, so
+  // that a run that never changes colour leaves the terminal untouched.
+  int wantedForeground = 7;
+  int wantedBackground = 0;
+  volatile sig_atomic_t sentForeground = -1;
+  volatile sig_atomic_t sentBackground = -1;
+  volatile sig_atomic_t colorsSent = 0;
+
+  // The second code of a two-code key (DOS gives 0 and a scan code for the
+  // function and cursor keys); -1 when none is waiting.
+  int pendingKey = -1;
+
+  // The customizer's line reads of standard input: the mode a continue
+  // after Ctrl+Z must give back while one is under way.
+  volatile sig_atomic_t lineModeActive = 0;
+  termios lineModeSettings{};
+
+  // Set by the continue after a stop; the next wait for input redraws.
+  volatile sig_atomic_t resumed = 0;
+  void (*redrawAfterResume)() = nullptr;
+  // A pipe that the continue writes a byte to, so that a key wait entered
+  // just after it still wakes to redraw; -1 where none could be made.
+  int resumeWakeRead = -1;
+  int resumeWakeWrite = -1;
+
+  // What an abrupt end removes first (the file view's unfinished files).
+  void (*cleanupOnSignal)() = nullptr;
+};
+
+// The one console of the process (console.cpp).
+ConsoleState& state();
 
 // Output (console.cpp): async-signal-safe.
 // The host error number of a failed write, 0 when all was written.
@@ -56,9 +83,11 @@ int writeAll(int fd, const char* data, size_t length);
 
 // The terminal (console_terminal.cpp).
 void open();
+void restoreTerminal();  // async-signal-safe
+void enterKeyMode();     // async-signal-safe
+
+// Every way out restores the terminal (process.cpp).
 void installRestore();
-void restoreTerminal();
-void enterKeyMode();
 
 // Keys (console_keys.cpp).
 void serviceResume();

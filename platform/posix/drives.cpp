@@ -91,6 +91,8 @@ void loadDrives(Table& v) {
   } else {
     v.cwdError = errno;
   }
+  // Z: is current when no root holds the working directory, at its root
+  // then: a Z: mapped elsewhere than "/" says nothing of that directory.
   size_t best = 0;
   v.current = 26;
   for (int i = 0; i < kDriveCount; ++i) {
@@ -104,11 +106,9 @@ void loadDrives(Table& v) {
       v.current = i + 1;
     }
   }
+  if (best == 0) return;
   const Drive& cur = v.drives[v.current - 1];
-  if (cur.mapped && cur.root != "/" && host.size() > cur.root.size())
-    splitHost(host.substr(cur.root.size()), v.cwdHost);
-  else if (cur.mapped && cur.root == "/")
-    splitHost(host, v.cwdHost);
+  splitHost(cur.root == "/" ? host : host.substr(cur.root.size()), v.cwdHost);
 }
 
 Table& loaded() {

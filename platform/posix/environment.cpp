@@ -1,4 +1,5 @@
-// Environment and arguments over POSIX.
+// The environment and arguments of environment.h on Linux: the process's
+// own, converted from UTF-8 to CP437 as they arrive.
 #include "platform/environment.h"
 
 #include <cstdlib>

@@ -17,13 +17,15 @@
 #include <string>
 #include <vector>
 
-#include "platform/console.h"
 #include "platform/cp437.h"
 #include "platform/dos_services.h"
+#include "platform/posix/attributes.h"
+#include "platform/posix/drives.h"
 #include "platform/posix/host_directory.h"
 #include "platform/posix/paths.h"
 #include "platform/posix/resources.h"
 #include "platform/posix/snapshots.h"
+#include "platform/process.h"
 
 namespace dos {
 namespace {
@@ -116,6 +118,15 @@ int createFile(const char* path) {
     close(file.directory);
     return -1;
   }
+  // On a drive that keeps DOS attributes in user.DOSATTRIB, the read-only
+  // bit stored there protects the file as DOS would.
+  if (exists && view::driveOf(p.drive)->dosAttrib &&
+      (view::withStoredAttributes(host_directory::join(dir, name),
+                                  view::attributesOf(st, cp437::fromHost(name))) &
+       kAttrReadOnly) != 0) {
+    close(file.directory);
+    return -1;
+  }
   file.fd = openWithRetry([&] { return createTemporary(file.directory, name, file.temporaryName); });
   if (file.fd < 0) {
     close(file.directory);
@@ -124,7 +135,7 @@ int createFile(const char* path) {
   // The file that replaces an earlier one keeps that one's permissions.
   if (exists) fchmod(file.fd, st.st_mode & 07777);
   file.name = name;
-  console::removeOnSignal(removeTemporaryFiles);
+  process::removeOnAbruptEnd(removeTemporaryFiles);
   std::vector<OpenFile>& open = files();
   for (size_t i = 0; i < open.size(); ++i)
     if (open[i].fd < 0) {

@@ -1,4 +1,5 @@
-// Host files over POSIX.
+// The customizer's host files of host_file.h on Linux, over POSIX
+// descriptors.
 #include "platform/host_file.h"
 
 #include <fcntl.h>

@@ -225,11 +225,14 @@ const std::vector<std::string>& currentDosComponents() {
   if (v.cwdDosKnown) return v.cwdDos;
   v.cwdDosKnown = true;
   const int current = currentDrive();
-  std::string host = driveOf(current)->root;
+  const Drive* drive = driveOf(current);
+  std::string host = drive->root;
   for (const std::string& part : view::currentHostComponents()) {
     std::string name = cp437::fromHost(part);
-    if (!cp437::convertsLosslessly(part)) {
-      // A lossy long name might name a sibling; the alias cannot.
+    // A drive without long names knows its folders by their aliases only, as
+    // DOS's current directory names them there; elsewhere a lossy long name
+    // might name a sibling, and the alias cannot.
+    if (!drive->longNames || !cp437::convertsLosslessly(part)) {
       SnapshotPtr snapshot = snapshotOf(current, host);
       if (const SnapEntry* e = snapshot ? snapshot->byHost(part) : nullptr) name = e->alias();
     }
@@ -410,8 +413,11 @@ bool upperCasePath(const char* path, char* out, size_t outSize) {
     std::string part = ascii::upperCopy(typed);
     std::string named, upperNamed;
     known = known && view::matchComponent(p.drive, host, typed, named);
-    if (known && part != typed &&
-        (!view::matchComponent(p.drive, host, part, upperNamed) || upperNamed != named)) {
+    // A device name (PRN) would have DOS open the device, whatever it names
+    // here: the entry's alias names it instead.
+    if (known && (view::isDeviceName(part) ||
+                  (part != typed &&
+                   (!view::matchComponent(p.drive, host, part, upperNamed) || upperNamed != named)))) {
       view::SnapshotPtr snapshot = view::snapshotOf(p.drive, host);
       if (const view::SnapEntry* e = snapshot ? snapshot->byHost(named) : nullptr) part = e->alias();
     }

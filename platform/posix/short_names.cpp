@@ -13,6 +13,10 @@
 //      its letters are upper-cased (readme.txt, café.txt) takes that form,
 //      unless a name before it took it already; a small letter whose capital
 //      the page lacks (ï) keeps a name from this step.
+//      Neither step gives a device name (isDeviceName): DOS would open the
+//      device for it in any folder, so a batch line "TYPE C:\NUL.TXT" would
+//      read NUL and not the file. Such a name (nul.txt, CON, a folder prn)
+//      goes to step 3 and takes a tail (NUL~1.TXT, CON~1, PRN~1).
 //   3. Every other name gets a basis name with a numeric tail, as Windows 95
 //      does for a long name: letters upper-cased; blanks dropped, then
 //      leading dots; the base is what stands before the first dot, the
@@ -109,7 +113,8 @@ void assignAliases(AliasSlot* slots, size_t n) {
     // A short name has at most twelve characters, each at most two bytes
     // of UTF-8.
     std::string_view name;
-    if (host.size() > 24 || !losslessForm(host, scratch, name) || !isValidShortName(name)) {
+    if (host.size() > 24 || !losslessForm(host, scratch, name) || !isValidShortName(name) ||
+        isDeviceName(name)) {
       ++open;
       continue;
     }
@@ -147,7 +152,9 @@ void assignAliases(AliasSlot* slots, size_t n) {
       lossless = lossless && upperText[k] != 0;
     }
     const std::string_view upper(upperText, name.size());
-    if (!lossless || !isValidShortName(upper) || isHostName(upper) || taken.contains(upper)) continue;
+    if (!lossless || !isValidShortName(upper) || isDeviceName(upper) || isHostName(upper) ||
+        taken.contains(upper))
+      continue;
     alias = upper;
     taken.insert(alias, 0);
   }
@@ -259,6 +266,21 @@ bool isValidShortName(std::string_view name) {
   if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
   const auto isItself = [](char c) { return c != 0 && shortNameChar(c) == c; };
   return std::all_of(base.begin(), base.end(), isItself) && std::all_of(ext.begin(), ext.end(), isItself);
+}
+
+bool isDeviceName(std::string_view name) {
+  // DOS pads a name's parts with blanks, so blanks after the base are none.
+  std::string_view base = name.substr(0, name.find('.'));
+  while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
+  if (base.size() == 4 && base[3] >= '1' && base[3] <= '9' &&
+      (ascii::equalsIgnoringCase(base.substr(0, 3), "COM") ||
+       ascii::equalsIgnoringCase(base.substr(0, 3), "LPT")))
+    return true;
+  static constexpr std::string_view kDevices[] = {"AUX",      "CLOCK$", "CON", "CONFIG$",
+                                                  "EMMXXXX0", "NUL",    "PRN", "XMSXXXX0"};
+  for (const std::string_view device : kDevices)
+    if (ascii::equalsIgnoringCase(base, device)) return true;
+  return false;
 }
 
 // An alias is competed for only by names whose basis begins with what the

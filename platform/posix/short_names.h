@@ -23,6 +23,13 @@ char shortNameChar(char c);
 // view allows in short names.
 bool isValidShortName(std::string_view name);
 
+// Whether DOS takes a name for a device: its base (what stands before the
+// first dot) is CON, PRN, AUX, NUL, COM1-COM9, LPT1-LPT9, CLOCK$ or one of
+// the driver names CONFIG$, EMMXXXX0, XMSXXXX0, in any case. DOS opens the
+// device for such a name whatever its extension and in every folder, so no
+// alias is ever one.
+bool isDeviceName(std::string_view name);
+
 // An open-addressing hash table of short names, each with a number: views
 // of text that stays where it is, no allocation per name. It is sized for
 // the names expected and doubles at three quarters full.

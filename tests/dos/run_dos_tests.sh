@@ -2,17 +2,19 @@
 # The DOS build under DOSBox against the Linux build: every case of
 # cases.txt is run by QVEL.EXE in a headless DOSBox over a fixture folder
 # mounted as C: and by the Linux qvel over the same folder mapped as a
-# ,nolfn C:, and the two outputs must be the same after CR LF and the two
-# lines that differ by nature (the time of the run, and the drive summary
-# with DOSBox's invented free space and label) are set aside. The
-# errorlevel of each DOS run is checked too.
+# ,nolfn C:, and the two outputs must be the same, byte for byte, once the
+# Linux output (UTF-8) is converted to code page 437, which is all that DOS
+# writes, CR LF is made LF and the two lines that differ by nature (the
+# time of the run, and the drive summary with DOSBox's invented free space
+# and label) are set aside. The errorlevel of each DOS run is checked too.
 #
 # QVELCUST.EXE then customizes copies of QVEL.EXE by keys that KEYS.COM
 # types for it, and the copies must list with " (Custom)"; a listing is
 # broken off by Ctrl+Break at its first pause.
 #
-# FAULTS.EXE, last, checks the runtime's repair of flat real mode.
-#   run_dos_tests.sh QVEL.EXE qvel QVELCUST.EXE KEYS.COM FAULTS.EXE qvelcust
+# FAULTS.EXE, last, checks the runtime's repair of flat real mode. One line
+# a case; a failed case keeps both outputs in KEEP.
+#   run_dos_tests.sh QVEL.EXE qvel QVELCUST.EXE KEYS.COM FAULTS.EXE qvelcust KEEP
 set -euo pipefail
 dos_exe=$(realpath "$1")
 linux_qvel=$(realpath "$2")
@@ -20,9 +22,13 @@ dos_customizer=$(realpath "$3")
 dos_keys=$(realpath "$4")
 dos_faults=$(realpath "$5")
 linux_customizer=$(realpath "$6")
+keep_dir=$7
 here=$(cd "$(dirname "$0")" && pwd)
 # shellcheck source=tests/dos/dosbox.sh
 source "$here/dosbox.sh"
+# shellcheck source=tests/dos/compare.sh
+source "$here/compare.sh"
+rm -rf "$keep_dir"
 command -v dosbox >/dev/null || { echo "dosbox is not installed: the DOS tests are skipped"; exit 77; }
 
 work=$(mktemp -d)
@@ -155,9 +161,6 @@ exit
 AUTO
 run_dosbox false "$work/nomemory.conf" "$work"
 
-normalise() {
-  tr -d '\r' | grep -v -e '\*\*\* Output generated on' -e ' free out of ' -e '^REM This file generated on' || true
-}
 failed=0
 while read -r name level args; do
   [[ -z $name || $name == \#* ]] && continue
@@ -174,18 +177,19 @@ while read -r name level args; do
   linux_level=0
   (cd "$fixture" && QVELDRIVES="C=$fixture,nolfn" setsid "$linux_qvel" "${argv[@]}" < /dev/null) \
     > "$work/$name.linux" 2>&1 || linux_level=$?
-  if [[ $dos_level != "$level" || $linux_level != "$level" ]]; then
-    echo "FAIL $name: errorlevel $dos_level under DOS, $linux_level on Linux, $level expected"
-    failed=1
-  fi
-  if ! diff -u <(normalise < "$work/$name.linux") <(normalise < "$dos_out") > "$work/$name.diff"; then
-    echo "FAIL $name: the DOS output differs from the Linux output"
-    head -40 "$work/$name.diff"
-    failed=1
-  else
-    echo "ok   $name ($(wc -l < "$dos_out") lines, errorlevel $dos_level)"
-  fi
+  report_case "$name" "$work/$name.linux" "$dos_out" "$level" "$linux_level" "$dos_level"
 done < "$here/cases.txt"
+# Every byte that the DOS build writes is code page 437: the ANSI form's
+# borders are CDh and B3h (the block's double horizontal and single
+# vertical line), never UTF-8 (E2h 95h 90h, E2h 94h 82h).
+if LC_ALL=C grep -qaP '\xCD' "$tools/OUT/ANSI.TXT" && LC_ALL=C grep -qaP '\xB3' "$tools/OUT/ANSI.TXT" &&
+  ! LC_ALL=C grep -qaP '\xE2[\x94\x95]' "$tools/OUT/ANSI.TXT"; then
+  echo "ok   ansi bytes: the borders are CP437 (CDh, B3h), no UTF-8"
+else
+  echo "FAIL ansi bytes: the borders are$(LC_ALL=C grep -oaP '(\xE2[\x94\x95].|\xCD|\xB3)' "$tools/OUT/ANSI.TXT" |
+    sort -u | od -An -tx1 | tr '\n' ' ')"
+  failed=1
+fi
 # The batch file: made as the Linux build makes it (apart from CR LF and
 # the time of the run), in place of the earlier file, with nothing else
 # left in its directory (no temporary file, no earlier file set aside).
@@ -196,18 +200,15 @@ batch_ok=1
 [[ $(ls "$tools/BAT") == Q.BAT ]] || { echo "FAIL batch: the batch folder holds $(ls "$tools/BAT" | tr '\n' ' ')"; batch_ok=0; }
 # DOSBox makes the file of a redirection even where the IF is false.
 ! grep -q 1 "$tools/OUT/BATCH.EL" 2>/dev/null || { echo "FAIL batch: errorlevel 1"; batch_ok=0; }
-if ! diff -u <(normalise < "$work/linuxbat/Q.BAT") <(normalise < "$tools/BAT/Q.BAT") > "$work/batch.diff"; then
-  echo "FAIL batch: the DOS batch file differs from the Linux one"
-  head -20 "$work/batch.diff"
-  batch_ok=0
-fi
 if [[ $batch_ok == 1 ]]; then
-  echo "ok   batch ($(wc -l < "$tools/BAT/Q.BAT") lines, in place of the earlier file)"
+  linux_code=cp437 report_case batch "$work/linuxbat/Q.BAT" "$tools/BAT/Q.BAT"
 else
   failed=1
 fi
-if grep -q 'OUT OF MEMORY' "$tools/OUT/NOXMS.TXT" 2>/dev/null && grep -q 1 "$tools/OUT/NOXMS.EL"; then
-  echo "ok   noxms (out of memory without XMS, errorlevel 1)"
+# The report goes to standard error, which COMMAND.COM does not redirect:
+# never into the redirected listing.
+if [ -f "$tools/OUT/NOXMS.TXT" ] && ! grep -q 'OUT OF MEMORY' "$tools/OUT/NOXMS.TXT" && grep -q 1 "$tools/OUT/NOXMS.EL"; then
+  echo "ok   noxms (out of memory without XMS, errorlevel 1, not in the listing)"
 else
   echo "FAIL noxms: no out-of-memory report with errorlevel 1 without XMS"
   failed=1
@@ -229,11 +230,8 @@ else
     if ! grep -q 254 "$tools/OUT/$name.EL" 2>/dev/null; then
       echo "FAIL ${name,,}: QVELCUST.EXE ${refusal#* } did not end with errorlevel 254"
       failed=1
-    elif ! diff -u <(tr -d '\r' < "$work/$name.linux") <(tr -d '\r' < "$tools/OUT/$name.TXT"); then
-      echo "FAIL ${name,,}: QVELCUST.EXE ${refusal#* } differs from qvelcust"
-      failed=1
     else
-      echo "ok   ${name,,} (as qvelcust, errorlevel 254)"
+      report_case "${name,,}" "$work/$name.linux" "$tools/OUT/$name.TXT"
     fi
   done
   # With and without extended memory: the folder of the copy, its

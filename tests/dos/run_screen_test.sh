@@ -23,7 +23,7 @@ source "$source_dir/tests/dos/dosbox.sh"
 command -v dosbox >/dev/null || { echo "dosbox is not installed: the DOS screen test is skipped"; exit 77; }
 
 cmake -S "$source_dir" -B "$dos_build" -DCMAKE_TOOLCHAIN_FILE="$source_dir/cmake/dos-i386.cmake" > /dev/null
-cmake --build "$dos_build" --target qvel_exe qvelcust_exe KEYS_com SCRDUMP_com -j"$(nproc)" > /dev/null
+cmake --build "$dos_build" --target qvel_exe qvelcust_exe KEYS_com SCRDUMP_com -j4 > /dev/null
 
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT

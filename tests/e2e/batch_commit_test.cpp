@@ -1,6 +1,8 @@
 // The batch file takes its name only when it is complete: a run that fills
 // the disk, or one ended by Ctrl+C at the paging prompt, leaves the earlier
-// file of that name as it was and nothing beside it.
+// file of that name as it was and nothing beside it; Q at the prompt ends a
+// run well, and its file holds the lines of every directory reported so far
+// and the trailer.
 #include <dirent.h>
 #include <gtest/gtest.h>
 
@@ -62,26 +64,58 @@ TEST(BatchCommit, AFullDiskLeavesTheEarlierFileAndEndsWithStatusOne) {
   EXPECT_EQ(run.err, "qvel: write error on the batch file QVELTEMP.BAT: No space left on device\n");
 }
 
-TEST(BatchCommit, CtrlCAtThePromptLeavesTheEarlierFile) {
-  FixtureTree tree;
-  manyFiles(tree);
-  tree.fileWithContent("OUT/QVELTEMP.BAT", kEarlier);
-  testing_support::PtyOptions options;
-  options.environment = testing_support::baseEnvironment();
-  options.environment.push_back("TERM=xterm");
-  options.environment.push_back("QVELDRIVES=C=" + tree.root());
-  options.workingDirectory = tree.path("OUT");
-  options.rows = 8;
-  testing_support::PtySession session(QVEL_BINARY, {"C:\\TREE\\", "/BDEL"}, options);
-  ASSERT_TRUE(session.started());
-  ASSERT_TRUE(session.waitFor("[Q] quits")) << session.screen();
-  // The directory's lines are written by now, but not under the name.
-  EXPECT_EQ(testing_support::readFile(tree.path("OUT/QVELTEMP.BAT")), kEarlier);
-  session.sendKeys("\x03");
-  ASSERT_TRUE(session.waitForExit());
-  EXPECT_EQ(session.terminatingSignal(), SIGINT);
-  EXPECT_EQ(testing_support::readFile(tree.path("OUT/QVELTEMP.BAT")), kEarlier);
-  EXPECT_EQ(namesIn(tree.path("OUT")), std::vector<std::string>{"QVELTEMP.BAT"});
+// Both keys at the prompt of an 8-row screen, in the middle of the first
+// listing; the subdirectory's report is never reached.
+TEST(BatchCommit, AtThePromptQKeepsWhatWasListedAndCtrlCKeepsTheEarlierFile) {
+  const struct {
+    const char* label;
+    const char* keys;
+    bool replaced;  // the new file took the name
+  } cases[] = {{"Q", "q", true}, {"Ctrl+C", "\x03", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    FixtureTree tree;
+    const time_t when = testing_support::utcTime(2020, 6, 1, 12, 0, 0);
+    std::string lines;
+    for (int i = 0; i < 100; ++i) {
+      char name[16];
+      std::snprintf(name, sizeof name, "F%03d.TXT", i);
+      tree.file(std::string("MANY/") + name, 1, when);
+      lines += std::string("DEL C:\\MANY\\") + name + "\r\n";
+    }
+    tree.file("MANY/SUB/LATE.TXT", 1, when);
+    lines += "DEL C:\\MANY\\SUB\r\n";
+    tree.fileWithContent("OUT/QVELTEMP.BAT", kEarlier);
+
+    testing_support::PtyOptions options;
+    options.environment = testing_support::baseEnvironment();
+    options.environment.push_back("TERM=xterm");
+    options.environment.push_back("QVELDRIVES=C=" + tree.root());
+    options.workingDirectory = tree.path("OUT");
+    options.rows = 8;
+    testing_support::PtySession session(QVEL_BINARY, {"C:\\MANY\\", "/S", "/BDEL"}, options);
+    ASSERT_TRUE(session.started());
+    ASSERT_TRUE(session.waitFor("[Q] quits")) << session.screen();
+    // The directory's lines are written by now, but not under the name.
+    EXPECT_EQ(testing_support::readFile(tree.path("OUT/QVELTEMP.BAT")), kEarlier);
+    session.sendKeys(c.keys);
+    ASSERT_TRUE(session.waitForExit());
+    EXPECT_EQ(namesIn(tree.path("OUT")), std::vector<std::string>{"QVELTEMP.BAT"});
+    const std::string file = testing_support::readFile(tree.path("OUT/QVELTEMP.BAT"));
+    if (!c.replaced) {
+      EXPECT_EQ(session.terminatingSignal(), SIGINT);
+      EXPECT_EQ(file, kEarlier);
+      continue;
+    }
+    EXPECT_EQ(session.exitStatus(), 0);
+    const std::string body = "BREAK ON\r\n@ECHO ON\r\n" + lines + "@ECHO OFF\r\n\r\nECHO ";
+    EXPECT_NE(file.find(body), std::string::npos) << file;
+    EXPECT_EQ(file.substr(0, 11), "@ECHO OFF\r\n");
+    const std::string ending = " Batch file ending.";
+    ASSERT_GE(file.size(), ending.size());
+    EXPECT_EQ(file.substr(file.size() - ending.size()), ending);
+    EXPECT_EQ(file.find("LATE.TXT"), std::string::npos);
+  }
 }
 
 }  // namespace

@@ -4,7 +4,9 @@
 // a '%' in the listed path, and a QVELBATCH that cannot be created.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 
+#include <algorithm>
 #include <cctype>
 #include <string>
 #include <vector>
@@ -344,7 +346,8 @@ TEST_F(BatchRun, UnusableFileNameIsReportedAndTheListingGoesOn) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.label);
     const ProgramRun result = run({"C:\\TREE\\", "/S", "/R", "/BDEL"}, c.environment, c.workingDirectory);
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    // The report stands in the listing, and the run fails: no file was made.
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
     const size_t report = result.out.find(c.report);
     EXPECT_NE(report, std::string::npos) << result.out;
     // Reported once, before the first directory's report; the whole tree
@@ -357,10 +360,90 @@ TEST_F(BatchRun, UnusableFileNameIsReportedAndTheListingGoesOn) {
   EXPECT_EQ(readFile(tree.path("OUT/KEEP.BAT")), "precious\r\n");
 }
 
+// What the command lines name, where a wrong name makes the command act on
+// other files when the batch runs:
+// - COPY reads a '+' as joining two files (COPY C:\A+B\F.TXT A: would join
+//   C:\A and B\F.TXT), so a directory with one is named by its alias;
+// - COMMAND.COM splits a path at its blanks (DEL C:\SUB FOLDER\A.TXT would
+//   delete in C:\SUB), so a typed long path reaches the lines without them;
+// - with /S the batch file, made in the current directory at the first
+//   report, is found again by the walk: a line for it would have the batch
+//   act on itself while it runs; another file of that name is listed.
+TEST_F(BatchRun, EachLineNamesItsFileAsTheCommandReadsIt) {
+  tree.file("a+b/F.TXT", 1);
+  tree.file("Sub Folder/A.TXT", 1);
+  tree.file("SUB/KEEP.TXT", 1);
+  tree.file("SUB/A.TXT", 1);
+  tree.file("OTHER/QVELTEMP.BAT", 1);
+  const struct {
+    const char* label;
+    std::vector<std::string> arguments;
+    std::string workingDirectory;
+    std::vector<std::string> present;  // whole lines
+    std::vector<std::string> absent;   // texts found on no line
+  } cases[] = {
+      {"a '+' in a directory",
+       {"/R", "/T", "/BCOPY ^ A:", "C:\\a+b"},
+       "OUT",
+       {"COPY C:\\A_B~1\\F.TXT A:"},
+       {"+"}},
+      {"blanks in the typed path",
+       {"/R", "/T", "C:\\Sub Folder", "/BDEL"},
+       "OUT",
+       {"DEL C:\\SUBFOL~1\\A.TXT"},
+       {"Sub Folder", "SUB FOLDER"}},
+      {"the batch file itself",
+       {"/R", "/T", "/S", "/BDEL", "C:\\"},
+       "SUB",
+       {"DEL C:\\SUB\\A.TXT", "DEL C:\\OTHER\\QVELTEMP.BAT"},
+       {"C:\\SUB\\QVELTEMP.BAT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    const ProgramRun result = run(c.arguments, {}, c.workingDirectory);
+    ASSERT_EQ(result.exitStatus, 0) << result.err;
+    const std::string path = tree.path(c.workingDirectory + "/QVELTEMP.BAT");
+    const std::vector<std::string> lines = commandLines(readFile(path));
+    for (const std::string& line : c.present)
+      EXPECT_NE(std::find(lines.begin(), lines.end(), line), lines.end()) << line;
+    for (const std::string& line : lines)
+      for (const std::string& text : c.absent) EXPECT_EQ(line.find(text), std::string::npos) << line;
+    std::remove(path.c_str());
+  }
+}
+
+// A file that DOS keeps read-only (the bit in user.DOSATTRIB, on a drive
+// that keeps DOS attributes there) is never replaced, though its host mode
+// would allow it; on a drive that does not read user.DOSATTRIB it is.
+TEST_F(BatchRun, ATargetReadOnlyByItsStoredDosAttributesIsNeverReplaced) {
+  tree.fileWithContent("OUT/KEEP.BAT", "precious\r\n");
+  const char readOnly[] = "0x21";
+  if (setxattr(tree.path("OUT/KEEP.BAT").c_str(), "user.DOSATTRIB", readOnly, sizeof readOnly, 0) != 0)
+    GTEST_SKIP() << "the test file system has no user extended attributes";
+  RunOptions options;
+  options.workingDirectory = tree.path("OUT");
+  options.environment = testing_support::baseEnvironment();
+  options.environment.push_back("QVELDRIVES=C=" + tree.root() + ",dosattrib");
+  options.environment.push_back("QVELBATCH=C:\\OUT\\KEEP.BAT");
+  const ProgramRun refused = testing_support::runProgram(QVEL_BINARY, {"C:\\DOCS\\", "/R", "/BDEL"}, options);
+  EXPECT_EQ(refused.exitStatus, 1) << refused.err;
+  EXPECT_NE(refused.out.find("Unable to open \"C:\\OUT\\KEEP.BAT\" for output."), std::string::npos)
+      << refused.out;
+  EXPECT_EQ(readFile(tree.path("OUT/KEEP.BAT")), "precious\r\n");
+
+  options.environment[options.environment.size() - 2] = "QVELDRIVES=C=" + tree.root();
+  const ProgramRun replaced =
+      testing_support::runProgram(QVEL_BINARY, {"C:\\DOCS\\", "/R", "/BDEL"}, options);
+  EXPECT_EQ(replaced.exitStatus, 0) << replaced.err;
+  EXPECT_EQ(commandLines(readFile(tree.path("OUT/KEEP.BAT"))),
+            (std::vector<std::string>{"DEL C:\\DOCS\\A.TXT", "DEL C:\\DOCS\\B.TXT"}));
+}
+
 // A name that is not a regular file of its own: the batch file is never
 // written through a link planted under its name (to a file, to where a file
 // would be made, to a directory), nor to a device; each is refused with the
-// report of a name that cannot be opened, and the listing goes on.
+// report of a name that cannot be opened, the listing goes on, and the run
+// fails.
 TEST_F(BatchRun, ALinkOrDeviceUnderTheNameIsRefusedAndNothingIsWritten) {
   tree.fileWithContent("VICTIM.TXT", "precious\r\n");
   tree.dir("ELSEWHERE");
@@ -386,7 +469,7 @@ TEST_F(BatchRun, ALinkOrDeviceUnderTheNameIsRefusedAndNothingIsWritten) {
     SCOPED_TRACE(c.label);
     if (!c.target.empty()) tree.symlink("OUT/QVELTEMP.BAT", c.target);
     const ProgramRun result = run({"C:\\TREE\\", "/S", "/R", "/BDEL"}, c.environment);
-    EXPECT_EQ(result.exitStatus, 0) << result.err;
+    EXPECT_EQ(result.exitStatus, 1) << result.err;
     const size_t report = result.out.find("*** File Error ***\n" + c.report);
     EXPECT_NE(report, std::string::npos) << result.out;
     EXPECT_NE(result.out.find("D.TXT", report), std::string::npos) << result.out;

@@ -275,6 +275,9 @@ TEST_F(PathArgument, DirectoriesPatternsAndDrives) {
       {{"docs"}, "", "C:\\DOCS\\|*.*|C:|Y"},
       {{"..\\docs\\"}, "DOCS", "C:\\DOCS\\|*.*|C:|Y"},
       {{"C:\\DOCS\\Sub Folder"}, "", "C:\\DOCS\\SUB FOLDER\\|*.*|C:|Y"},
+      // The searches are those chosen where the path stood: a classic search
+      // after it would not find a name with a blank.
+      {{"C:\\DOCS\\Sub Folder", "/WD"}, "", "C:\\DOCS\\SUB FOLDER\\|*.*|C:|Y"},
       {{"C:\\DOCS\\*.cpp,*.h"}, "", "C:\\DOCS\\|*.CPP,*.H|C:|Y"},
       {{"/WC", "C:\\DOCS\\*.cpp,*.h"}, "", "C:\\DOCS\\|*.cpp,*.h|C:|Y"},
       {{"docs\\readme.txt"}, "", "C:\\DOCS\\|README.TXT|C:|Y"},
@@ -329,6 +332,22 @@ TEST_F(PathArgument, LongAbsolutePathsAreShortenedOrRefusedNeverCut) {
   const ProgramRun longPath = probe({"/R", longArgument});
   EXPECT_EQ(longPath.exitStatus, 1);
   EXPECT_EQ(longPath.out, report(longArgument, "Path too long.  Limit is 255 characters, also in 8.3 form."));
+
+  // Among the presets the path is refused as a bad preset is: the rest of
+  // the variable is ignored, and the command line may still give a path.
+  testing_support::RunOptions options;
+  options.environment = testing_support::baseEnvironment();
+  options.environment.push_back("QVELDRIVES=C=" + tree_.root());
+  options.environment.push_back("QVELCMD=/R " + longArgument + " /WC");
+  options.workingDirectory = tree_.root();
+  const ProgramRun preset =
+      runProgram(std::string(QVEL_TEST_PROGRAM_DIR) + "/options_path_probe", {"C:\\DOCS\\"}, options);
+  EXPECT_EQ(preset.exitStatus, 0);
+  EXPECT_EQ(preset.out, report(longArgument, "Path too long.  Limit is 255 characters, also in 8.3 form.") +
+                            "\n*** Environment variable QVELCMD has INVALID default options.  ***"
+                            "\n*** QVELCMD var takes same params as QVEL.EXE use /H for help. ***"
+                            "\n*** WARNING: Some or all default options ignored.              ***\n\n"
+                            "C:\\DOCS\\|*.*|C:|Y\n");
 }
 
 }  // namespace

@@ -58,21 +58,31 @@ TEST(OutputModes, ExitStatusAndTheOutOfMemoryStop) {
     std::vector<std::string> arguments;
     int status;
     std::string expected;
+    std::string error;
   } cases[] = {
-      {"failed run", {"R", "F", "1"}, 1, "line 001\n "},
+      {"failed run", {"R", "F", "1"}, 1, "line 001\n ", ""},
+      // The report goes to standard error, never into the listing.
       {"out of memory",
        {"R", "M", "1"},
        1,
-       "line 001\n\n*** OUT OF MEMORY *** Unable to allocate object.\n"
-       "                      Trapped by outOfMemHandler.\n "},
+       "line 001\n ",
+       "*** OUT OF MEMORY *** Unable to allocate object.\n"
+       "                      Trapped by outOfMemHandler.\n"},
+      {"out of memory in colours", {"N", "M", "1"}, 1, "", ""},
       // No console: the pause prints its line but has no key to wait for.
-      {"end-of-run pause", {"R", "Z", "1"}, 0, "line 001\n\n[Tap any key to quit.] "},
+      {"end-of-run pause", {"R", "Z", "1"}, 0, "line 001\n\n[Tap any key to quit.] ", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const auto run = runProbe(c.arguments);
     EXPECT_EQ(run.exitStatus, c.status);
-    EXPECT_EQ(run.out, c.expected);
+    if (c.expected.empty()) {
+      EXPECT_EQ(run.out.find("OUT OF MEMORY"), std::string::npos) << run.out;
+      EXPECT_EQ(run.err, cases[1].error);
+    } else {
+      EXPECT_EQ(run.out, c.expected);
+      EXPECT_EQ(run.err, c.error);
+    }
   }
 }
 

@@ -1,9 +1,11 @@
 // The walk of /S over fixture trees: the order of the reports, directories
 // without matches skipped or reported, the grand totals, /D's totals, and
-// the hard cases: an unreadable directory, a deep tree, a link to a
-// directory above, a 255-character name and a directory of 100,000 entries.
+// the hard cases: an unreadable or unsearchable directory, deep trees, a
+// link to a directory above, a 255-character name and a directory of
+// 100,000 entries.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -165,6 +167,134 @@ TEST(Walk, PathsDeeperThan256CharactersAreWalkedWhole) {
   EXPECT_EQ(headings(run.out), (std::vector<std::string>{dosPath + "*.TXT"}));
   EXPECT_EQ(grandTotals(run.out),
             "Total files listed:\n        1 file(s) consuming 7 bytes out of 41 directories scanned\n\n");
+}
+
+// ".." and every other entry of a directory need search permission; "."
+// must need it too, or a directory without it lists "." alone, counted as
+// one file, where one without read permission reports no files.
+TEST(Walk, UnsearchableDirectoryIsReportedLikeAnUnreadableOne) {
+  const struct {
+    const char* what;
+    mode_t mode;
+  } cases[] = {
+      {"neither read nor search", 0},
+      {"search without read", 0311},
+      {"read without search", 0644},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FixtureTree tree(testing_support::FixtureReach::everyone);
+    tree.file("A.TXT", 1);
+    tree.file("SHUT/SECRET.TXT", 2);
+    tree.dir("SHUT/INNER");
+    tree.setMode("SHUT", c.mode);
+    int status = -1;
+    const std::string out = runAsUser(tree, {"/R", "/T", "/SA", "/4"}, &status);
+    tree.setMode("SHUT", 0755);
+    EXPECT_EQ(status, 0);
+    EXPECT_NE(out.find("Path: C:\\SHUT\\*.*\n   *** No files found matching search criteria ***\n"),
+              std::string::npos)
+        << out;
+    // A.TXT and SHUT in the drive's root; nothing of SHUT itself.
+    EXPECT_NE(out.find("        2 file(s) consuming 1 bytes out of 2 directories scanned\n"),
+              std::string::npos)
+        << out;
+  }
+}
+
+constexpr int kHostLevels = 25;
+const std::string kHostLevelName(200, 'd');  // 25 levels: over 5000 bytes of host path
+
+// Makes the chain below root with descriptors, since no single host path
+// can name its lower levels, and puts BOTTOM.TXT of 7 bytes at its end.
+void makeHostChain(const std::string& root) {
+  int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  ASSERT_GE(fd, 0);
+  for (int level = 0; level < kHostLevels; ++level) {
+    ASSERT_EQ(mkdirat(fd, kHostLevelName.c_str(), 0755), 0);
+    const int next = openat(fd, kHostLevelName.c_str(), O_RDONLY | O_DIRECTORY);
+    close(fd);
+    ASSERT_GE(next, 0);
+    fd = next;
+  }
+  const int file = openat(fd, "BOTTOM.TXT", O_WRONLY | O_CREAT, 0644);
+  ASSERT_GE(file, 0);
+  ASSERT_EQ(write(file, "1234567", 7), 7);
+  close(file);
+  close(fd);
+}
+
+// Removes the chain the same way, deepest level first.
+void removeHostChain(int parent, int level) {
+  const int fd = openat(parent, kHostLevelName.c_str(), O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  if (level + 1 < kHostLevels) removeHostChain(fd, level + 1);
+  unlinkat(fd, "BOTTOM.TXT", 0);
+  close(fd);
+  unlinkat(parent, kHostLevelName.c_str(), AT_REMOVEDIR);
+}
+
+void removeHostChain(const std::string& root) {
+  const int fd = open(root.c_str(), O_RDONLY | O_DIRECTORY);
+  removeHostChain(fd, 0);
+  close(fd);
+}
+
+// A chain of depth levels of D below A, with DEEP.TXT at its bottom and a
+// file before and after it in A.
+void makeChainInA(FixtureTree& tree, int depth) {
+  std::string chain = "A";
+  for (int level = 0; level < depth; ++level) chain += "/D";
+  tree.file(chain + "/DEEP.TXT", 6);
+  tree.file("A/AAA.TXT", 1);
+  tree.file("A/ZZZ.TXT", 2);
+}
+
+// Very deep trees: nothing inside the walk or the size recursion may be cut,
+// skipped or lost for its depth. The file view keeps a bounded number of
+// open searches (256 long-name, 1024 classic), so a recursion that held one
+// per level would lose the entries after a deep subdirectory; a tree whose
+// host paths grow past the host's own limit (4096 bytes) is still walked
+// and counted to its bottom.
+TEST(Walk, DeepTreesAreListedAndCountedWhole) {
+  const struct {
+    const char* label;
+    void (*make)(FixtureTree& tree);
+    std::vector<std::string> arguments;
+    std::vector<std::string> expected;
+    bool hostChain;  // made and removed by descriptors
+  } cases[] = {
+      {"300 levels under long-name searches",
+       [](FixtureTree& tree) { makeChainInA(tree, 300); },
+       {"/R", "/T", "/4", "/D", "C:\\A"},
+       {"ZZZ      TXT      2", "        5 files totaling 3 bytes (W/Dirs total: 9 bytes)"},
+       false},
+      {"1100 levels under classic searches",
+       [](FixtureTree& tree) { makeChainInA(tree, 1100); },
+       {"/R", "/T", "/4", "/D", "/WD", "C:\\A"},
+       {"ZZZ      TXT      2", "        5 files totaling 3 bytes (W/Dirs total: 9 bytes)"},
+       false},
+      // The drive's root holds only the chain's first directory, of 7 bytes.
+      {"host paths over 4096 bytes",
+       [](FixtureTree& tree) { makeHostChain(tree.root()); },
+       {"/R", "/T", "/S", "/D", "/4", "C:\\"},
+       {"BOTTOM   TXT      7", "        1 files totaling 0 bytes (W/Dirs total: 7 bytes)\n",
+        " consuming 7 bytes out of 26 directories scanned\n"},
+       true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.label);
+    FixtureTree tree;
+    c.make(tree);
+    testing_support::RunOptions options;
+    options.environment = testing_support::baseEnvironment();
+    options.environment.push_back("QVELDRIVES=C=" + tree.root());
+    options.workingDirectory = tree.root();
+    const auto run = testing_support::runProgram(QVEL_BINARY, c.arguments, options);
+    if (c.hostChain) removeHostChain(tree.root());
+    EXPECT_EQ(run.exitStatus, 0);
+    for (const std::string& text : c.expected) EXPECT_NE(run.out.find(text), std::string::npos) << text;
+  }
 }
 
 TEST(Walk, LinksToDirectoriesAreListedButNeverEntered) {

@@ -19,11 +19,11 @@
 #include <string>
 #include <vector>
 
+#include "lister/app/parse_options.h"
 #include "lister/batch/batch.h"
 #include "lister/files/dir_listing.h"
 #include "lister/files/os_file.h"
 #include "lister/options/options.h"
-#include "lister/options/parse_options.h"
 #include "platform/cp437.h"
 #include "platform/dos_services.h"
 #include "platform/posix/short_names.h"
@@ -117,7 +117,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // 40 characters.
   const std::string switchText =
       "/B" + cp437::fromHost(fields[0]).substr(0, sizeof options.batchTemplate - 1);
-  if (!parseArgument(options, switchText.c_str())) fail("a template of 40 characters refused", switchText);
+  ArgumentRefusal refusal;
+  if (!parseArgument(options, refusal, switchText.c_str()))
+    fail("a template of 40 characters refused", switchText);
 
   // The directory: the drive's root, a directory of the fixture, or one
   // named by the input (upper case, as the parser leaves a path).

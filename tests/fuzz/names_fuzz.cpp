@@ -6,9 +6,12 @@
 //     CP437 text, control bytes apart (they become '_').
 //   - the aliases of a directory are unique, valid 8.3 names, free of the
 //     characters a batch line acts on (% ^ & | < > " and the blank) and of
-//     control bytes, a valid short name is its own alias, and the same names
-//     get the same aliases every time; the directory's order (the view sorts
-//     it) changes neither uniqueness nor validity.
+//     control bytes, never a DOS device name (NUL.TXT, PRN); a valid short
+//     name is its own alias unless it is a device name, which takes a tail;
+//     the same names get the same aliases every time, and each alias is
+//     found again from the names that could compete for it (as a typed path
+//     is); the directory's order (the view sorts it) changes neither
+//     uniqueness nor validity.
 // Input: a flags byte (its low four bits ask for variants of every name, so
 // that many names share one basis), then names separated by NUL or '/'.
 #include <algorithm>
@@ -101,14 +104,26 @@ void checkAliases(const std::vector<std::string>& names, const std::vector<std::
     }
     if (!seen.insert(alias).second)
       fail(sorted ? "alias given twice" : "alias given twice (unsorted)", detail);
+    // DOS would open the device for it, in any folder.
+    if (dos::view::isDeviceName(alias)) fail("alias is a device name", detail);
     // A host name that is a valid short name once in CP437 (and converts
-    // without loss) is its own alias, in that form.
+    // without loss) is its own alias, in that form, unless it names a
+    // device: then it has a tail.
     if (cp437::convertsLosslessly(names[i])) {
       const std::string inCp437 = cp437::fromHost(names[i]);
-      if (dos::view::isValidShortName(inCp437) && alias != inCp437)
+      if (dos::view::isValidShortName(inCp437) && !dos::view::isDeviceName(inCp437) && alias != inCp437)
         fail("a valid short name is not its own alias", detail);
+      if (dos::view::isDeviceName(inCp437) && alias.find('~') == std::string::npos)
+        fail("a device name has no tail", detail);
     }
   }
+  if (!sorted) return;
+  // A path that names an alias comes back to the name that has it (some
+  // sixteen of them: each look-up assigns aliases again).
+  const std::vector<std::string_view> views(names.begin(), names.end());
+  for (size_t i = 0; i < names.size(); i += 1 + names.size() / 16)
+    if (dos::view::aliasOwner(views.data(), views.size(), aliases[i]) != i)
+      fail("an alias is not found back", names[i] + " -> " + aliases[i]);
 }
 
 // Variant k of a name: the number before its extension, so that the

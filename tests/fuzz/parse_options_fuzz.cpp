@@ -4,15 +4,16 @@
 // the record it leaves must hold only what its fields can mean: every text
 // ends inside its array and holds no control byte, every flag is one of its
 // letters, and a parse that succeeded names an absolute upper-case
-// directory. Parsing the same input again gives the same record.
+// directory; the empty input names the current directory. Parsing the same
+// input again gives the same record.
 #include <csetjmp>
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
 
+#include "lister/app/arguments.h"
 #include "lister/options/options.h"
-#include "lister/options/parse_options.h"
 #include "lister/output/channel.h"
 #include "lister/output/stop.h"
 #include "tests/fuzz/support/fuzz_support.h"
@@ -45,18 +46,18 @@ bool hasLowerCase(const char* text) {
 
 void checkRecord(const COptions& o, bool accepted, const std::string& input) {
   const char* flags[] = {
-      &o.showAttributes,  &o.showSize,       &o.fullSizes,       &o.showDateTime, &o.longDateTime,
-      &o.extendedColors,  &o.dirSizes,       &o.leftToRight,     &o.redirectable, &o.clearScreen,
-      &o.showHelp,        &o.showInfo,       &o.pauseOff,        &o.lowerCase,    &o.ansiColors,
-      &o.subdirectories,  &o.showEmptyDirs,  &o.readOnlyInverse, &o.pauseAtEnd,   &o.caseSensitive,
-      &o.matchShortNames, &o.matchLongNames, &o.alwaysLongNames, &o.showFileList, &o.showVersion,
-      &o.forceDosCalls,   &o.minimumOutput,  &o.noTimestamp,     &o.makeBatch,
+      &o.fullSizes,     &o.extendedColors,  &o.dirSizes,       &o.leftToRight,     &o.redirectable,
+      &o.clearScreen,   &o.showHelp,        &o.showInfo,       &o.pauseOff,        &o.lowerCase,
+      &o.ansiColors,    &o.subdirectories,  &o.showEmptyDirs,  &o.readOnlyInverse, &o.pauseAtEnd,
+      &o.caseSensitive, &o.matchShortNames, &o.matchLongNames, &o.alwaysLongNames, &o.showFileList,
+      &o.showVersion,   &o.forceDosCalls,   &o.minimumOutput,  &o.noTimestamp,     &o.makeBatch,
   };
   for (const char* flag : flags)
     if (*flag != 'Y' && *flag != 'N') fail("flag other than Y or N", input);
-  if (!std::strchr("NSDGE", o.sortKey) || o.sortKey == '\0') fail("sort key", input);
-  if (o.sortDirection != 'N' && o.sortDirection != 'R') fail("sort direction", input);
-  if (!std::strchr("YN?", o.autoColumns) || o.autoColumns == '\0') fail("column choice", input);
+  if (static_cast<unsigned>(o.sortOrder) > static_cast<unsigned>(SortOrder::extension))
+    fail("sort order", input);
+  if (static_cast<unsigned>(o.layout) > static_cast<unsigned>(Layout::sixColumns))
+    fail("column layout", input);
 
   checkText(o.attrFilter, "attrFilter");
   checkText(o.dateFilter, "dateFilter");
@@ -76,7 +77,7 @@ void checkRecord(const COptions& o, bool accepted, const std::string& input) {
 
   if (!accepted) return;
   // A parse that succeeded has chosen the layout and the directory.
-  if (o.autoColumns == '?') fail("column choice left open", input);
+  if (!o.layoutDecided) fail("column choice left open", input);
   const char drive = o.driveSpec[0];
   if (drive < 'A' || drive > 'Z' || o.driveSpec[1] != ':' || o.driveSpec[2] != '\0') fail("drive", input);
   if (std::strncmp(o.dirPath, o.driveSpec, 2) != 0 || o.dirPath[2] != '\\') fail("directory's drive", input);
@@ -90,22 +91,23 @@ void checkRecord(const COptions& o, bool accepted, const std::string& input) {
     fail("patterns not folded without /WC", input);
 }
 
-// One parse of the input's arguments into gOptions, as the program does it.
+// One parse of the input's arguments into the record, as the program does it.
 // Answers false also when the run was stopped through the hook.
+COptions record;
+
 bool parseOnce(std::vector<std::string>& arguments, bool& stopped) {
   std::vector<char*> argv;
   static char programName[] = "QVEL";
   argv.push_back(programName);
   for (std::string& argument : arguments) argv.push_back(argument.data());
   argv.push_back(nullptr);
-  resetPathGiven();
-  resetChannelForTests();
+  startChannel();
   stopped = false;
   if (setjmp(stopPoint) != 0) {
     stopped = true;
     return false;
   }
-  return parseOptions(gOptions, static_cast<int>(argv.size() - 1), argv.data());
+  return parseAndResolve(record, static_cast<int>(argv.size() - 1), argv.data());
 }
 
 }  // namespace
@@ -129,12 +131,17 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   bool stopped = false;
   const bool accepted = parseOnce(arguments, stopped);
   if (stopped) return 0;
-  checkRecord(gOptions, accepted, input);
-  const COptions first = gOptions;
+  checkRecord(record, accepted, input);
+  // No path at all lists the current directory, on a drive without long
+  // names in its 8.3 form (the fixture's fx.1.Xbs).
+  if (size == 0 && (!accepted || std::strcmp(record.dirPath, "W:\\FX~1.XBS\\") != 0 ||
+                    std::strcmp(record.filePatterns, "*.*") != 0))
+    fail("the current directory is not listed", std::string(record.dirPath) + record.filePatterns);
+  const COptions first = record;
 
   bool stoppedAgain = false;
   const bool acceptedAgain = parseOnce(arguments, stoppedAgain);
-  if (stoppedAgain || acceptedAgain != accepted || std::memcmp(&first, &gOptions, sizeof first) != 0)
+  if (stoppedAgain || acceptedAgain != accepted || std::memcmp(&first, &record, sizeof first) != 0)
     fail("a second parse of the same input differs", input);
   return 0;
 }

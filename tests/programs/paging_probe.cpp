@@ -8,30 +8,29 @@
 #include <cstring>
 #include <new>
 
+#include "lister/app/program.h"
 #include "lister/options/options.h"
-#include "lister/options/program.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 
 int main(int argc, char** argv) {
-  std::set_new_handler(outOfMemHandler);
-  installExitHook();
-  setDefaultOptions(gOptions);
-  initializeColors();
-  saveStartupScreen();
+  Run run;
+  setDefaultOptions(run.options);
+  startRun(run);
+  COptions& options = run.options;
   bool borders = false;
   bool failed = false;
   bool outOfMemory = false;
   int count = 60;
   for (int i = 1; i < argc; ++i) {
     if (!std::strcmp(argv[i], "R"))
-      gOptions.redirectable = 'Y';
+      options.redirectable = 'Y';
     else if (!std::strcmp(argv[i], "N"))
-      gOptions.ansiColors = 'Y';
+      options.ansiColors = 'Y';
     else if (!std::strcmp(argv[i], "P"))
-      gOptions.pauseOff = 'Y';
+      options.pauseOff = 'Y';
     else if (!std::strcmp(argv[i], "Z"))
-      gOptions.pauseAtEnd = 'Y';
+      options.pauseAtEnd = 'Y';
     else if (!std::strcmp(argv[i], "B"))
       borders = true;
     else if (!std::strcmp(argv[i], "F"))
@@ -41,7 +40,7 @@ int main(int argc, char** argv) {
     else
       count = std::atoi(argv[i]);
   }
-  selectOutput(gOptions);
+  selectOutput(options);
   for (int line = 1; line <= count; ++line) {
     setColor(14, false);
     printFormatted("line %03d", line);
@@ -51,8 +50,9 @@ int main(int argc, char** argv) {
     }
     endLine();
   }
-  if (outOfMemory) outOfMemHandler();
-  if (failed) setFailedExitStatus();
-  endOfRunPause();
-  exitProgram();
+  // The handler that the run installed, as a failed allocation calls it.
+  if (outOfMemory) std::get_new_handler()();
+  if (failed) run.exitStatus = 1;
+  endOfRunPause(run);
+  exitProgram(run);
 }

@@ -6,7 +6,7 @@
 // key, so that all it wrote is read before the terminal closes.
 #include <string>
 
-#include "platform/console.h"
+#include "platform/line_screen.h"
 
 int main() {
   std::string text;

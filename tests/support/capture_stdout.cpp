@@ -4,7 +4,7 @@
 
 #include <cstdio>
 
-#include "platform/console.h"
+#include "platform/line_screen.h"
 
 namespace testing_support {
 

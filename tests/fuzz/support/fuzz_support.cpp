@@ -11,6 +11,8 @@
 #include <cstdio>
 #include <cstdlib>
 
+#include "platform/dos_services.h"
+
 namespace fuzz_support {
 
 void discardOutput() {
@@ -70,10 +72,22 @@ const std::string& mapFixtureDrives() {
     makeFile(r + "/DOCS/A.TXT", "a\n");
     makeDirectory(r + "/Long Directory");
     makeFile(r + "/Long Directory/b.c", "b\n");
-    const std::string drives = "C=" + r + ";D=" + r + ",nolfn;Z=" + r;
+    const std::string work = r + "/Long Directory/fx.1.Xbs";
+    makeDirectory(work);
+    makeFile(work + "/c.txt", "c\n");
+    const std::string drives = "C=" + r + ";D=" + r + ",nolfn;W=" + r + "/Long Directory,nolfn;Z=" + r;
     setenv("QVELDRIVES", drives.c_str(), 1);
     fixtureRoot = r;
     std::atexit(removeFixture);
+    // The DOS view reads the working directory once, with its drive table:
+    // the table is loaded in the fixture's own folder, so that no run
+    // depends on the folder it was started from, and the process goes back
+    // there, where libFuzzer finds the paths it was given.
+    const int home = ::open(".", O_PATH | O_DIRECTORY | O_CLOEXEC);
+    if (home < 0 || ::chdir(work.c_str()) != 0) fail("fixture working directory", work);
+    dos::currentDrive();
+    if (::fchdir(home) != 0) fail("return to the starting folder");
+    ::close(home);
     return pattern;
   }();
   return root;

@@ -19,10 +19,13 @@ void discardOutput();
 
 // Makes a small tree under the temporary folder (a few files, a
 // subdirectory, a name with a blank) and maps it as drives C: and Z: (D: the
-// same tree without long names). The working directory stays (libFuzzer
-// reads the corpus and dictionary paths it was given after this); lying
-// outside every mapped root, it makes Z: the current drive, at its root.
-// Called once, before the DOS view is used; answers the tree's host path.
+// same tree without long names). The DOS view's current drive and directory
+// are W:\FX~1.XBS, a folder of the tree whose host name (fx.1.Xbs) is no
+// 8.3 name, on a drive without long names (W: is "Long Directory"), whatever
+// folder the process was started from; the process's own working directory
+// stays, since libFuzzer reads the corpus and dictionary paths it was given
+// after this. Called once, before the DOS view is used; answers the tree's
+// host path.
 const std::string& mapFixtureDrives();
 
 // The input cut at every byte equal to `separator`; an input without one is

@@ -1,0 +1,171 @@
+// Files and folders whose names DOS takes for devices (nul.txt, con, a
+// folder prn), listed with /B: every batch line names its entry by an alias
+// with a tail, which DOS opens as the file, never the bare name, which DOS
+// opens as the device in any folder and with any extension. And the
+// current folder of a drive without long names, whose host name is no 8.3
+// name, listed when no path is given.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "tests/support/fixture_tree.h"
+#include "tests/support/run_program.h"
+
+namespace {
+
+using testing_support::FixtureTree;
+using testing_support::ProgramRun;
+
+// The lines of the batch file that run the template, in their order.
+std::vector<std::string> templateLines(const std::string& file, const std::string& command) {
+  std::vector<std::string> lines;
+  for (size_t at = 0; at < file.size();) {
+    const size_t end = file.find("\r\n", at);
+    const std::string line = file.substr(at, end == std::string::npos ? std::string::npos : end - at);
+    if (line.rfind(command + " ", 0) == 0) lines.push_back(line);
+    if (end == std::string::npos) break;
+    at = end + 2;
+  }
+  return lines;
+}
+
+class DeviceNames : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // Each file's size is its own, so that a listing shows which one a
+    // path found.
+    const char* const names[] = {"nul.txt", "con",      "aux",    "prn.dat",      "com1",
+                                 "com10",   "lpt1.txt", "clock$", "lpt1.txt.bak", "NUL.TXT"};
+    size_t size = 1;
+    for (const char* name : names) tree.file(std::string("C/") + name, size++);
+    tree.file("C/prn/inner.txt", 100);
+    tree.dir("OUT");
+  }
+
+  ProgramRun run(const std::string& drive, const std::vector<std::string>& arguments,
+                 const std::string& workingDirectory = "OUT") {
+    testing_support::RunOptions options;
+    options.environment = testing_support::baseEnvironment();
+    options.environment.push_back("QVELDRIVES=C=" + tree.path("C") + drive);
+    options.environment.push_back("QVELBATCH=Z:" + tree.path("OUT/LINES.BAT"));
+    options.workingDirectory = tree.path(workingDirectory);
+    return testing_support::runProgram(QVEL_BINARY, arguments, options);
+  }
+
+  std::vector<std::string> batchLines(const std::string& command) const {
+    return templateLines(testing_support::readFile(tree.path("OUT/LINES.BAT")), command);
+  }
+
+  FixtureTree tree;
+};
+
+TEST_F(DeviceNames, EveryBatchLineNamesAnAliasWithATail) {
+  // In the order of the listing, by name (the aliases sort as they are),
+  // with the bytes that the path lists again: each file has its own size,
+  // so they tell that the alias comes back to its own file.
+  const struct {
+    const char* line;
+    int bytes;
+  } expected[] = {
+      {"TYPE C:\\AUX~1", 3},      {"TYPE C:\\CLOCK$~1", 8},   {"TYPE C:\\COM10", 6},
+      {"TYPE C:\\COM1~1", 5},     {"TYPE C:\\CON~1", 2},      {"TYPE C:\\LPT1~1.BAK", 9},
+      {"TYPE C:\\LPT1~1.TXT", 7}, {"TYPE C:\\NUL~1.TXT", 10}, {"TYPE C:\\NUL~2.TXT", 1},
+      {"TYPE C:\\PRN~1", 100},    {"TYPE C:\\PRN~1.DAT", 4},  {"TYPE C:\\PRN~1\\INNER.TXT", 100},
+  };
+  std::vector<std::string> lines;
+  for (const auto& e : expected) lines.push_back(e.line);
+  for (const char* drive : {"", ",nolfn"}) {
+    SCOPED_TRACE(std::string("drive C:") + drive);
+    const ProgramRun result = run(drive, {"C:\\", "/R", "/S", "/BTYPE"});
+    ASSERT_EQ(result.exitStatus, 0) << result.out << result.err;
+    EXPECT_EQ(batchLines("TYPE"), lines);
+    // The walk's heading of the device-named folder is built of aliases too.
+    EXPECT_NE(result.out.find("Path: C:\\PRN~1\\*.*"), std::string::npos) << result.out;
+    for (const auto& e : expected) {
+      const ProgramRun again = run(drive, {std::string(e.line).substr(5), "/R"});
+      EXPECT_NE(again.out.find(" totaling " + std::to_string(e.bytes) + " bytes"), std::string::npos)
+          << e.line << "\n"
+          << again.out;
+    }
+  }
+  // The short names of the listing: NUL.TXT and nul.txt under their tails.
+  const ProgramRun listing = run(",nolfn", {"C:\\NUL*.*", "/R"});
+  EXPECT_NE(listing.out.find("NUL~1    TXT     10|NUL~2    TXT      1|"), std::string::npos) << listing.out;
+}
+
+// What a typed path finds: an alias names its own entry; a device name is
+// taken as the long name it spells (matched as any pattern is, so both
+// NUL.TXT and nul.txt on a drive with long names, and nothing where the
+// names are 8.3 only); a typed device-named folder is resolved as any
+// folder is, and its batch lines name it by its alias.
+TEST_F(DeviceNames, TypedPathsNameTheFilesAndTheBatchLinesTheirAliases) {
+  const struct {
+    const char* drive;
+    const char* typed;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {"", "C:\\NUL~1.TXT", {"TYPE C:\\NUL~1.TXT"}},
+      {"", "C:\\NUL~2.TXT", {"TYPE C:\\NUL~2.TXT"}},
+      {"", "C:\\NUL.TXT", {"TYPE C:\\NUL~1.TXT", "TYPE C:\\NUL~2.TXT"}},
+      {"", "C:\\prn.dat", {"TYPE C:\\PRN~1.DAT"}},
+      {"", "C:\\prn\\", {"TYPE C:\\PRN~1\\INNER.TXT"}},
+      {"", "C:\\PRN\\INNER.TXT", {"TYPE C:\\PRN~1\\INNER.TXT"}},
+      {",nolfn", "C:\\NUL~2.TXT", {"TYPE C:\\NUL~2.TXT"}},
+      {",nolfn", "C:\\NUL.TXT", {}},
+      {",nolfn", "C:\\CON", {}},
+      {",nolfn", "C:\\PRN\\", {"TYPE C:\\PRN~1\\INNER.TXT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " on drive C:" + c.drive);
+    const ProgramRun result = run(c.drive, {c.typed, "/R", "/BTYPE"});
+    ASSERT_EQ(result.exitStatus, 0) << result.out << result.err;
+    EXPECT_EQ(batchLines("TYPE"), c.lines) << result.out;
+    std::remove(tree.path("OUT/LINES.BAT").c_str());
+  }
+}
+
+// The current folder of a drive without long names is known by its 8.3
+// names, as DOS's current directory is there: a run without a path lists
+// it, under a heading of aliases. Where the drive has long names the
+// heading keeps them, and the batch lines still name a device-named folder
+// by its alias.
+TEST(CurrentFolder, ListedInTheDrivesOwnNames) {
+  FixtureTree tree;
+  tree.file("data/fzcwd/fx.1.Xbs/a.txt", 7);
+  tree.file("data/fzcwd/fx.1.Xbs/long name.txt", 8);
+  tree.file("data/fzcwd/prn/b.txt", 9);
+  const struct {
+    const char* drive;
+    const char* folder;
+    const char* heading;
+    std::vector<std::string> lines;
+  } cases[] = {
+      {",nolfn",
+       "fzcwd/fx.1.Xbs",
+       "Path: C:\\FZCWD\\FX~1.XBS\\*.*",
+       {"DEL C:\\FZCWD\\FX~1.XBS\\A.TXT", "DEL C:\\FZCWD\\FX~1.XBS\\LONGNA~1.TXT"}},
+      {",nolfn", "fzcwd/prn", "Path: C:\\FZCWD\\PRN~1\\*.*", {"DEL C:\\FZCWD\\PRN~1\\B.TXT"}},
+      {"",
+       "fzcwd/fx.1.Xbs",
+       "Path: C:\\FZCWD\\FX.1.XBS\\*.*",
+       {"DEL C:\\FZCWD\\FX.1.XBS\\A.TXT", "DEL C:\\FZCWD\\FX.1.XBS\\LONGNA~1.TXT"}},
+      {"", "fzcwd/prn", "Path: C:\\FZCWD\\PRN\\*.*", {"DEL C:\\FZCWD\\PRN~1\\B.TXT"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.folder) + " on drive C:" + c.drive);
+    testing_support::RunOptions options;
+    options.environment = testing_support::baseEnvironment();
+    options.environment.push_back("QVELDRIVES=C=" + tree.path("data") + c.drive);
+    options.environment.push_back("QVELBATCH=Z:" + tree.path("LINES.BAT"));
+    options.workingDirectory = tree.path("data/" + std::string(c.folder));
+    const ProgramRun result = testing_support::runProgram(QVEL_BINARY, {"/R", "/BDEL"}, options);
+    ASSERT_EQ(result.exitStatus, 0) << result.out << result.err;
+    EXPECT_NE(result.out.find(std::string(c.heading) + "\n"), std::string::npos) << result.out;
+    EXPECT_EQ(result.out.find("No files found"), std::string::npos) << result.out;
+    EXPECT_EQ(templateLines(testing_support::readFile(tree.path("LINES.BAT")), "DEL"), c.lines) << result.out;
+  }
+}
+
+}  // namespace
