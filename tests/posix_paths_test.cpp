@@ -239,12 +239,17 @@ TEST_F(DosViewTest, TheWalkReadsEachFolderOnce) {
     }
   }
   mapDrives("C=" + tree.path("c"));
+  // Every folder read by the walk itself: none ahead of it.
+  dos::view::ViewTuning tuning;
+  tuning.readAhead = false;
+  dos::view::reload(tuning);
   const unsigned reads = dos::view::directoryReads();
   const unsigned nameReads = dos::view::componentNameReads();
   const unsigned folders = walkFolders("C:\\");
   EXPECT_EQ(folders, 1u + 4 * 12);
   EXPECT_EQ(dos::view::directoryReads() - reads, folders);
   EXPECT_EQ(dos::view::componentNameReads() - nameReads, 0u);
+  dos::view::reload();
 }
 
 }  // namespace

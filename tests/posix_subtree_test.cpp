@@ -282,7 +282,9 @@ TEST_F(DirSizeTest, ListingsOfTheWalkAreTheSameFromWhatTheCountLearned) {
   std::vector<unsigned> reads;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    // What the count learned alone: no directory read ahead of the walk.
     dos::view::ViewTuning tuning;
+    tuning.readAhead = false;
     tuning.learnedBudget = c.budget;
     tuning.racyWindowNs = c.racyWindowNs;
     dos::view::reload(tuning);
@@ -313,6 +315,7 @@ TEST_F(DirSizeTest, ADirectoryChangedAfterTheCountIsReadAgain) {
   // change to TWO is given a time of its own, so that it shows in TWO's
   // times whatever the clock's tick.
   dos::view::ViewTuning tuning;
+  tuning.readAhead = false;
   tuning.racyWindowNs = -1;
   dos::view::reload(tuning);
   uint64_t total = 0;
