@@ -126,7 +126,7 @@ python3 "$here/make_fixtures.py" "$fixtures" "${fixture_flags[@]}"
   printf 'started\t%s\n' "$(date -u '+%Y-%m-%d %H:%M UTC')"
   printf 'processors\t%s\n' "$(nproc)"
   printf 'load at start\t%s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
-  printf 'processors used\t%s\n' "${pin:+one (taskset -c 0)}${pin:-all}"
+  printf 'processors used\t%s\n' "$([ -n "$pin" ] && echo 'one (taskset -c 0)' || echo all)"
 } >"$out/meta.tsv"
 
 # qvel lists the current directory of drive B:, mapped to the fixtures;

@@ -128,6 +128,7 @@ class ReadAhead {
     if (read) {
       bytes_ -= it->second.directory.bytes();
       out = std::move(it->second.directory);
+      roomLeft_.notify_all();
     }
     slots_.erase(it);  // a path still queued is skipped when it comes up
     return read;
@@ -160,12 +161,11 @@ class ReadAhead {
       work_.wait(lock, [&] { return !queue_.empty(); });
       const std::string path = std::move(queue_.back());
       queue_.pop_back();
+      // Over the budget, the read waits until the walk has taken enough of
+      // what was read; a path the walk reaches meanwhile it reads itself.
+      roomLeft_.wait(lock, [&] { return bytes_ < kAheadBudget; });
       const auto it = slots_.find(path);
       if (it == slots_.end() || it->second.state != State::queued) continue;
-      if (bytes_ >= kAheadBudget) {
-        slots_.erase(it);  // read when the walk comes to it
-        continue;
-      }
       it->second.state = State::reading;
       lock.unlock();
       tree_bytes::LearnedDirectory directory;
@@ -231,6 +231,7 @@ class ReadAhead {
   std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable done_;
+  std::condition_variable roomLeft_;  // bytes_ fell below the budget
   std::vector<std::string> queue_;
   std::unordered_map<std::string, Slot> slots_;
   size_t bytes_ = 0;
