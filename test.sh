@@ -14,8 +14,9 @@ cmake -S . -B "$build" -DQVEL_TESTS=ON ${QVEL_CMAKE_FLAGS:-} >/dev/null
 cmake --build "$build" -j"$jobs"
 ctest --test-dir "$build" --no-tests=error --output-on-failure -j"$jobs" < /dev/null
 # The DOS tests exist only where CMake found DOSBox, clang and ld.lld.
-if ctest --test-dir "$build" -N -L dos | grep -q 'Test *#'; then
-  echo "DOS tests run: QVEL.EXE and QVELCUST.EXE were built and tested under DOSBox (ctest label dos)"
+dos_tests=$(ctest --test-dir "$build" -N -L dos | sed -n 's/^ *Test *#[0-9]*: //p' | tr '\n' ' ')
+if [ -n "$dos_tests" ]; then
+  echo "DOS tests run (ctest label dos; one whose tool is missing is listed as skipped above): $dos_tests"
 else
   echo "DOS tests not run (ctest label dos): they need dosbox, clang++-14 and ld.lld-14 installed and QVEL_DOS_TESTS on"
 fi

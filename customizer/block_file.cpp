@@ -82,19 +82,43 @@ int confirmWrittenBlock(const void* buffer, size_t count, CFileAccess& file) {
   return same ? kBlockDone : kBlockNotConfirmed;
 }
 
-bool restoreRegion(CFileAccess& target, CFileAccess& backup, uint64_t position, size_t count) {
-  std::unique_ptr<unsigned char[]> original(new (std::nothrow) unsigned char[count]);
-  if (!original || !backup.seek(position) || backup.read(original.get(), count) != static_cast<long>(count))
-    return false;
-  if (!target.seek(position) || target.write(original.get(), count) != static_cast<long>(count)) return false;
-  return confirmWrittenBlock(original.get(), count, target) == kBlockDone;
+bool regionHolds(const void* expected, size_t count, CFileAccess& file) {
+  std::unique_ptr<unsigned char[]> found(new (std::nothrow) unsigned char[count]);
+  if (!found) return false;
+  const uint64_t start = file.position();
+  const bool same = file.read(found.get(), count) == static_cast<long>(count) &&
+                    std::memcmp(found.get(), expected, count) == 0;
+  file.seek(start);
+  return same;
 }
 
-RewriteOutcome rewriteBlock(const char* key, size_t keyLength, const void* buffer, size_t count,
-                            CFileAccess& file, CFileAccess& backup, int& status) {
+bool restoreRegion(CFileAccess& target, CFileAccess& backup, uint64_t position, size_t count, int& error) {
+  error = 0;
+  std::unique_ptr<unsigned char[]> original(new (std::nothrow) unsigned char[count]);
+  if (!original || !backup.seek(position) || backup.read(original.get(), count) != static_cast<long>(count)) {
+    error = backup.lastError();
+    return false;
+  }
+  if (!target.seek(position) || target.write(original.get(), count) != static_cast<long>(count))
+    error = target.lastError();
+  const bool flushed = target.flushToDisk();
+  if (!flushed && error == 0) error = target.lastError();
+  const bool restored = flushed && target.seek(position) && regionHolds(original.get(), count, target);
+  if (restored) error = 0;
+  target.seek(position + count);
+  return restored;
+}
+
+RewriteReport rewriteBlock(const char* key, size_t keyLength, const void* buffer, size_t count,
+                           CFileAccess& file, CFileAccess& backup) {
+  RewriteReport report;
   const uint64_t marker = file.position();
-  status = writeBlock(key, keyLength, buffer, count, file);
-  if (status == kBlockDone) status = confirmWrittenBlock(buffer, count, file);
-  if (status == kBlockDone) return RewriteOutcome::written;
-  return restoreRegion(file, backup, marker, count) ? RewriteOutcome::restored : RewriteOutcome::notRestored;
+  report.status = writeBlock(key, keyLength, buffer, count, file);
+  if (report.status == kBlockDone) report.status = confirmWrittenBlock(buffer, count, file);
+  if (report.status == kBlockDone) return report;
+  report.writeError = file.lastError();
+  report.outcome = restoreRegion(file, backup, marker, count, report.restoreError)
+                       ? RewriteOutcome::restored
+                       : RewriteOutcome::notRestored;
+  return report;
 }

@@ -19,6 +19,9 @@ class CFileAccess {
   virtual uint64_t position() = 0;
   // Puts what was written on the disk itself.
   virtual bool flushToDisk() = 0;
+  // The host's error number of the last operation that failed, 0 when
+  // none is known.
+  virtual int lastError() { return 0; }
 };
 
 // Status codes of the block operations.
@@ -48,15 +51,29 @@ int writeBlock(const char* key, size_t keyLength, const void* buffer, size_t cou
 // region again.
 int confirmWrittenBlock(const void* buffer, size_t count, CFileAccess& file);
 
+// Whether the `count` bytes at the file's current position are those of
+// `expected`; the position is unchanged.
+bool regionHolds(const void* expected, size_t count, CFileAccess& file);
+
 // Copies `count` bytes at `position` from the backup over the same bytes of
-// the target and confirms them on the disk; true when the target holds them.
-bool restoreRegion(CFileAccess& target, CFileAccess& backup, uint64_t position, size_t count);
+// the target. It is judged by what the target then holds on the disk, not
+// by the calls that wrote it: true when the region reads back as the
+// backup's bytes after a flush that worked, also where a write was refused
+// (a full disk) but the region was still as it had been. `error` gets the
+// host error of a failed step, 0 when none was reported.
+bool restoreRegion(CFileAccess& target, CFileAccess& backup, uint64_t position, size_t count, int& error);
 
 enum class RewriteOutcome { written, restored, notRestored };
 
+struct RewriteReport {
+  RewriteOutcome outcome = RewriteOutcome::written;
+  int status = kBlockDone;  // of the write and its confirmation
+  int writeError = 0;       // the host error that made them fail, 0 when unknown
+  int restoreError = 0;     // the host error of a restore that failed, 0 when unknown
+};
+
 // The update of a found block: writeBlock from the marker where the file
 // stands, then confirmWrittenBlock. When either fails, the region is put
-// back from the backup (a copy of the whole file as it was). `status` gets
-// the status of the write and its confirmation.
-RewriteOutcome rewriteBlock(const char* key, size_t keyLength, const void* buffer, size_t count,
-                            CFileAccess& file, CFileAccess& backup, int& status);
+// back from the backup (a copy of the whole file as it was).
+RewriteReport rewriteBlock(const char* key, size_t keyLength, const void* buffer, size_t count,
+                           CFileAccess& file, CFileAccess& backup);

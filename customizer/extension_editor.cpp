@@ -5,14 +5,16 @@
 #include <cstring>
 #include <iterator>
 
+#include "customizer/color_cycle.h"
 #include "customizer/input_fields.h"
-#include "customizer/menus.h"
 #include "customizer/screen_text.h"
+#include "customizer/session.h"
 #include "platform/text_screen.h"
 
 namespace {
 
 constexpr int kEnter = 13;
+constexpr int kEscape = 27;
 constexpr int kPromptRow = 17;
 constexpr int kSampleRow = 21;
 constexpr char kEmptyExtension[] = "...";
@@ -112,6 +114,9 @@ void pickColor(DisplaySettingsBlock& block, int rowIndex) {
   for (;;) {
     const int key = readMenuKey();
     if (key == kEnter || key < 0) break;
+    // A cursor or function key (0) and Esc are no answer here, as in every
+    // other menu.
+    if (key == 0 || key == kEscape) continue;
     uint16_t color = row.color;
     cycleColor(color, key == 'b' || key == 'B' ? CycleDirection::backward : CycleDirection::forward);
     row.color = color;

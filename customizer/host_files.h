@@ -1,7 +1,9 @@
 // The executable being customized and its backup, on the host's files: the
-// block operations' view of a host file, and the backup copy made and
-// checked before anything is written.
+// block operations' view of a host file, the backup's name, and the backup
+// copy made and checked before anything is written.
 #pragma once
+
+#include <string>
 
 #include "customizer/block_file.h"
 #include "platform/host_file.h"
@@ -14,10 +16,16 @@ class CHostFileAccess : public CFileAccess {
   bool seek(uint64_t position) override { return file_.seek(position); }
   uint64_t position() override;
   bool flushToDisk() override { return file_.sync(); }
+  int lastError() override { return file_.lastError(); }
 
  private:
   host_file::File& file_;
 };
+
+// The backup, made in the current directory.
+constexpr char kBackupName[] = "qvelbu.exe";
+// Its name as it stands on the disk, for messages.
+inline std::string backupNameOnDisk() { return host_file::nameOnDisk(kBackupName); }
 
 enum class BackupResult { made, wouldBeTarget, failed };
 

@@ -1,6 +1,7 @@
 // Colour-coded printing and the title lines, over the text screen.
 #include "customizer/screen_text.h"
 
+#include <cstdio>
 #include <cstring>
 
 #include "platform/text_screen.h"
@@ -119,4 +120,19 @@ int readMenuKey() {
   // taken too, so that Up (72, an "H") never acts as a letter.
   if (key == 0) return text_screen::readKey() < 0 ? -1 : 0;
   return key;
+}
+
+std::string screenTooSmall(int columns, int rows) {
+  char line[text_screen::kColumns + 1];
+  std::snprintf(line, sizeof line,
+                "QVELCUST needs at least %d columns by %d rows; this terminal has %d by %d.",
+                text_screen::kColumns, text_screen::kRows, columns, rows);
+  return line;
+}
+
+std::string resizeNotice(int columns, int rows) {
+  char line[text_screen::kColumns + 1];
+  std::snprintf(line, sizeof line, "Make the terminal at least %d by %d: it has %d by %d.",
+                text_screen::kColumns, text_screen::kRows, columns, rows);
+  return line;
 }

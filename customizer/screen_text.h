@@ -1,10 +1,11 @@
 // The customizer's text output on the 80 by 25 screen: the printer of
 // colour-coded text ("~" and a letter set the text colour), the colour
-// selector, the two title lines of every screen and the clearing of the rows
-// below the prompts.
+// selector, the two title lines of every screen, the clearing of the rows
+// below the prompts and the lines that say the terminal is too small.
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 // A colour-coded text longer than this is not printed at all.
 constexpr size_t kColorCodedLimit = 131;
@@ -49,3 +50,10 @@ void setCursorRow(int row);
 // Waits for a key (everything drawn is shown first); -1 when no key can be
 // read any more, 0 for a function or cursor key, which no menu uses.
 int readMenuKey();
+
+// The line that says the terminal is smaller than the screen, at the start;
+// it fits the 80 columns it asks for.
+std::string screenTooSmall(int columns, int rows);
+// The notice that stands alone on a terminal made too small during a menu,
+// short enough for most of the terminals it is shown on.
+std::string resizeNotice(int columns, int rows);

@@ -13,6 +13,10 @@ namespace cp437 {
 // The Unicode code point that byte b (0x80-0xFF) shows as.
 uint32_t highCharToUnicode(uint8_t b);
 
+// The UTF-8 form of byte b (0x80-0xFF), written to out: answers its length,
+// 2 or 3 bytes.
+size_t highCharToUtf8(uint8_t b, char out[3]);
+
 // The CP437 byte for a code point, or 0 where CP437 has none at 0x20-0x7E or
 // 0x80-0xFF (control characters have none).
 uint8_t fromUnicode(uint32_t codePoint);

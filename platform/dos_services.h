@@ -115,6 +115,13 @@ bool currentDirectory(int driveNumber, char* out, size_t outSize);
 // holds the host's error number.
 bool currentDirectoryFound(int& hostError);
 
+// Whether a command-line argument, as the host gave it, names an existing
+// host file or folder that the file view shows; then out holds the DOS path
+// to type for it: the drive whose root holds it most closely, then the rest
+// of the argument as typed with '\' between its names. DOS itself has no
+// host paths apart from its own, and answers false.
+bool hostPathToType(const char* argument, char* out, size_t outSize, bool& folder);
+
 // Forms the absolute DOS path "X:\DIR\NAME" of a path typed by the user,
 // against the current drive and directory: separators become '\', "." and
 // ".." are applied (".." at the root stays at the root), wildcards in the last

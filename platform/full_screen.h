@@ -33,4 +33,9 @@ long readStandardInput(char* buffer, size_t size);
 // screen where the cursor stands.
 bool standardInputEchoes();
 
+// A change of the screen's size (SIGWINCH on a terminal): `resized` is
+// called from the next wait for input, also one already waiting (never from
+// a signal). Where the screen's size cannot change (DOS), it is never called.
+void onResize(void (*resized)());
+
 }  // namespace console

@@ -14,6 +14,12 @@ namespace console {
 // output goes to standard output in plain form and no key can be read.
 bool present();
 
+// Whether standard output is the screen itself, the console's own device:
+// the screen form is for it alone. Standard output anywhere else (a file, a
+// pipe, a terminal other than the console) answers false, as does a run with
+// no console at all.
+bool standardOutputIsScreen();
+
 // Text rows of the screen, 25 when unknown.
 int rows();
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 namespace text_screen {
 
@@ -18,6 +19,14 @@ enum class ConsoleState { ready, missing, cannotPosition, tooSmall };
 // whether there is one and whether it holds 80 by 25; the size found is
 // given back for the message.
 ConsoleState open(int& columns, int& rows);
+
+// The one line that says the terminal is too small, for its size.
+using SmallScreenNotice = std::string (*)(int columns, int rows);
+// When the terminal is made smaller than 80 by 25 while the screen is open,
+// the screen gives way to that line alone, and keys are not taken, until
+// the terminal is large enough again; then the screen is drawn again as it
+// was. Given before open.
+void noticeWhenTooSmall(SmallScreenNotice notice);
 
 void clear();
 void setCursor(int row, int column);  // both counted from 1

@@ -31,7 +31,10 @@ class CMemoryFile : public CFileAccess {
       n = std::min(count, static_cast<size_t>(firstWriteStopsAfter));
       firstWriteStopsAfter = -1;
     }
-    if (everyWriteFails || n == 0) return -1;
+    if (everyWriteFails || n == 0) {
+      error = kNoSpace;
+      return -1;
+    }
     if (position_ + n > data.size()) data.resize(position_ + n);
     std::memcpy(data.data() + position_, buffer, n);
     position_ += n;
@@ -42,13 +45,21 @@ class CMemoryFile : public CFileAccess {
     return true;
   }
   uint64_t position() override { return position_; }
-  bool flushToDisk() override { return failingFlushes == 0 || failingFlushes-- == 0; }
+  bool flushToDisk() override {
+    if (failingFlushes == 0 || failingFlushes-- == 0) return true;
+    error = kInputOutput;
+    return false;
+  }
+  int lastError() override { return error; }
+  static constexpr int kNoSpace = 28;
+  static constexpr int kInputOutput = 5;
 
   std::string data;
   long firstWriteStopsAfter = -1;
   bool everyWriteFails = false;
   int failingFlushes = 0;
   bool corruptReads = false;
+  int error = 0;
 
  private:
   uint64_t position_ = 0;
@@ -132,10 +143,9 @@ TEST_F(CustomizerBlockRewrite, WritesTheWholeWindowInPlaceAndConfirmsIt) {
   CMemoryFile backup(original);
   DisplaySettingsImage region{};
   ASSERT_EQ(findBlock(key(), kMarkerLength, &region, sizeof region, file), kBlockDone);
-  int status = -1;
-  EXPECT_EQ(rewriteBlock(key(), kMarkerLength, &edited, sizeof edited, file, backup, status),
-            RewriteOutcome::written);
-  EXPECT_EQ(status, kBlockDone);
+  const RewriteReport report = rewriteBlock(key(), kMarkerLength, &edited, sizeof edited, file, backup);
+  EXPECT_EQ(report.outcome, RewriteOutcome::written);
+  EXPECT_EQ(report.status, kBlockDone);
   EXPECT_EQ(file.data, expected()) << "the window's bytes only, and the size unchanged";
   EXPECT_EQ(file.position(), 3000 + sizeof edited);
 }
@@ -148,12 +158,19 @@ TEST_F(CustomizerBlockRewrite, AFailedWriteOrConfirmationIsUndoneFromTheBackup) 
     bool everyWriteFails;
     int status;
     RewriteOutcome outcome;
+    int writeError, restoreError;
   } cases[] = {
-      {"the write stops part way", 100, 0, false, kBlockWriteShort, RewriteOutcome::restored},
-      {"the write fails at once", 0, 0, false, kBlockWriteShort, RewriteOutcome::restored},
-      {"the flush to the disk fails", -1, 1, false, kBlockNotConfirmed, RewriteOutcome::restored},
-      {"the file takes no write at all", -1, 0, true, kBlockWriteShort, RewriteOutcome::notRestored},
-      {"the disk takes nothing", -1, 1000, false, kBlockNotConfirmed, RewriteOutcome::notRestored},
+      {"the write stops part way", 100, 0, false, kBlockWriteShort, RewriteOutcome::restored, 0, 0},
+      {"the write fails at once", 0, 0, false, kBlockWriteShort, RewriteOutcome::restored,
+       CMemoryFile::kNoSpace, 0},
+      {"the flush to the disk fails", -1, 1, false, kBlockNotConfirmed, RewriteOutcome::restored,
+       CMemoryFile::kInputOutput, 0},
+      // The restore's write is refused as well, but the region never changed:
+      // it is as it was, and that is what counts.
+      {"the file takes no write at all", -1, 0, true, kBlockWriteShort, RewriteOutcome::restored,
+       CMemoryFile::kNoSpace, 0},
+      {"the disk takes nothing", -1, 1000, false, kBlockNotConfirmed, RewriteOutcome::notRestored,
+       CMemoryFile::kInputOutput, CMemoryFile::kInputOutput},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -163,9 +180,11 @@ TEST_F(CustomizerBlockRewrite, AFailedWriteOrConfirmationIsUndoneFromTheBackup) 
     file.firstWriteStopsAfter = c.firstWriteStopsAfter;
     file.failingFlushes = c.failingFlushes;
     file.everyWriteFails = c.everyWriteFails;
-    int status = -1;
-    EXPECT_EQ(rewriteBlock(key(), kMarkerLength, &edited, sizeof edited, file, backup, status), c.outcome);
-    EXPECT_EQ(status, c.status);
+    const RewriteReport report = rewriteBlock(key(), kMarkerLength, &edited, sizeof edited, file, backup);
+    EXPECT_EQ(report.outcome, c.outcome);
+    EXPECT_EQ(report.status, c.status);
+    EXPECT_EQ(report.writeError, c.writeError);
+    EXPECT_EQ(report.restoreError, c.restoreError);
     if (c.outcome == RewriteOutcome::restored) {
       EXPECT_EQ(file.data, original);
     }

@@ -5,6 +5,9 @@
 #include "lister/app/listed_path.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
+#include "platform/dos_services.h"
+#include "platform/environment.h"
+#include "platform/line_screen.h"
 #include "shared/display_settings.h"
 
 namespace {
@@ -28,11 +31,17 @@ void printRefusal(const char* message, const char* offending) {
 }
 
 // Each report goes out in the output mode of the arguments before it.
-void selectReportMode(const ReportMode& mode) {
-  selectOutput(mode.redirectable, mode.ansiColors, mode.pauseOff);
-}
+void selectReportMode(const ReportMode& mode) { selectRunOutput(mode); }
 
 }  // namespace
+
+void selectRunOutput(const ReportMode& mode) {
+  // The screen form is for the screen alone: to a file, a pipe or another
+  // terminal, a run with neither /R nor /N takes the plain form of /R,
+  // without paging, as it does where there is no console at all.
+  const bool plain = !isOn(mode.ansiColors) && !console::standardOutputIsScreen();
+  selectOutput(plain ? 'Y' : mode.redirectable, mode.ansiColors, mode.pauseOff);
+}
 
 void printArgumentReport(const ArgumentReport& report) {
   selectReportMode(report.mode);
@@ -85,19 +94,44 @@ bool resolveParsed(COptions& options, const ParsedCommandLine& parsed) {
 
 }  // namespace
 
+namespace {
+
+// A switch that is also a host path ("/etc" is /E): one line on standard
+// error for each one read, saying how it was read and what to type to list
+// it. Only the command line is looked at: presets are written as switches.
+// Out of line: its records take no room on the stack of the run below it.
+[[gnu::noinline]] void printHostPathHints(const ParsedCommandLine& parsed, char** argv) {
+  for (int i = 1; i <= parsed.argumentsRead; ++i) {
+    char dosPath[300];
+    bool folder = false;
+    if (argv[i][0] != '/' || !dos::hostPathToType(argv[i], dosPath, sizeof dosPath, folder)) continue;
+    const std::string read = switchAsRead(environment::argument(argv[i]).c_str());
+    std::string line = "qvel: ";
+    line += argv[i];
+    line += read.empty() ? " was read as a switch" : " was read as the switch " + read;
+    line += folder ? "; to list the folder, type " : "; to list the file, type ";
+    line += dosPath;
+    line += '\n';
+    console::writeStandardError(line.c_str());
+  }
+}
+
+}  // namespace
+
 // Parse and resolve: the arguments into the run's record, then the path
 // into the drive, directory and patterns. A path that cannot be resolved
 // is reported where it stood among the arguments, and what followed it
 // counts no more.
 bool parseAndResolve(COptions& options, int argc, char** argv) {
-  const ParsedCommandLine parsed = parseCommandLine(argc, argv);
+  ParsedCommandLine parsed = parseCommandLine(argc, argv);
   // A path among the presets that cannot be resolved is refused where it
   // stands, as a bad preset is: the parse is made again with it refused.
   if (parsed.pathFromPresets) {
     COptions probe = parsed.options;
     probe.forceDosCalls = parsed.pathForceDosCalls;
-    if (!resolveListedPath(probe, parsed.path.c_str()))
-      return resolveParsed(options, parseCommandLine(argc, argv, true));
+    if (!resolveListedPath(probe, parsed.path.c_str())) parsed = parseCommandLine(argc, argv, true);
   }
-  return resolveParsed(options, parsed);
+  const bool listable = resolveParsed(options, parsed);
+  printHostPathHints(parsed, argv);
+  return listable;
 }

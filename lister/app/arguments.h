@@ -13,3 +13,7 @@ bool parseAndResolve(COptions& options, int argc, char** argv);
 // One report in its output mode: an argument's refusal in its three lines,
 // or the warning that the rest of QVELCMD was ignored.
 void printArgumentReport(const ArgumentReport& report);
+
+// Selects the output for the switches of mode (/R, /N, /P) and where
+// standard output goes: the screen form only on the screen itself.
+void selectRunOutput(const ReportMode& mode);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "lister/batch/batch.h"
+#include "lister/options/run_faults.h"
 #include "lister/output/channel.h"
 #include "lister/output/paging.h"
 
@@ -30,4 +31,9 @@ void CBatchSink::take(const CDirListing& listing, const char* path) {
     endLine();
   }
   endLine();
+  // On standard error too, as every fault that fails the run: the listing
+  // may have gone to a pipe.
+  std::string what = "cannot open the batch file ";
+  what += name;
+  reportRunFault(what.c_str(), 0);
 }

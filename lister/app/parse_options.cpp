@@ -366,6 +366,25 @@ bool parseArgument(COptions& options, ArgumentRefusal& refusal, const char* toke
   return parseSwitch(options, refusal, token);
 }
 
+std::string switchAsRead(const char* token) {
+  COptions whole;
+  setDefaultOptions(whole);
+  ArgumentRefusal refusal;
+  if (!parseArgument(whole, refusal, token)) return {};
+  std::string read(token);
+  for (size_t length = 2; length < read.size(); ++length) {
+    COptions part;
+    setDefaultOptions(part);
+    if (parseArgument(part, refusal, read.substr(0, length).c_str()) &&
+        std::memcmp(&part, &whole, sizeof part) == 0) {
+      read.resize(length);
+      break;
+    }
+  }
+  if (read[1] != '!') ascii::upperInPlace(read);
+  return read;
+}
+
 namespace {
 
 // One argument of either source: a path is kept as typed, for the step
@@ -436,6 +455,7 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, bool presetPathTooLong
   }
 
   for (int i = 1; i < argc; ++i) {
+    parsed.argumentsRead = i;
     if (!takeArgument(parsed, mode, environment::argument(argv[i]).c_str(), false)) {
       parsed.accepted = false;
       return parsed;

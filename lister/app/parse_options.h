@@ -50,6 +50,9 @@ struct ParsedCommandLine {
   ReportMode pathMode;  // set with path
   // /WD as it stood at the path: the searches that decide what it names.
   char pathForceDosCalls = 'N';
+  // How many arguments of the command line were read, the refused one
+  // included: those after it were never looked at.
+  int argumentsRead = 0;
 };
 
 // Reads QVELCMD and the arguments; prints nothing and reads no disk.
@@ -62,3 +65,8 @@ ParsedCommandLine parseCommandLine(int argc, char** argv, bool presetPathTooLong
 // refusal filled in, when it is refused.
 bool parseArgument(COptions& options, ArgumentRefusal& refusal, const char* token);
 bool isValidDate(const char* text);
+
+// The switch that an accepted argument was read as: its shortest beginning
+// that sets what the whole argument sets ("/ETC" is /E, "/HOME" /HO), in
+// upper case. Empty for an argument refused as a switch.
+std::string switchAsRead(const char* token);

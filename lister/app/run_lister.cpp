@@ -69,8 +69,8 @@ void runLister(int argc, char** argv) {
   startRun(run);
 
   if (!parseAndResolve(run.options, argc, argv)) failArguments(run);
-  // The output: from /R, /N and /P, and whether there is a console.
-  selectOutput(run.options);
+  // The output: from /R, /N and /P, and whether standard output is the screen.
+  selectRunOutput(reportModeOf(run.options));
   const COptions& options = run.options;
 
   // Straight to the screen, whatever the output mode, and before a help screen too.

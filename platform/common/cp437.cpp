@@ -83,6 +83,19 @@ uint32_t decodeUtf8(std::string_view text, size_t pos, size_t& length) {
 
 uint32_t highCharToUnicode(uint8_t b) { return b >= 0x80 ? kHighChars[b - 0x80] : b; }
 
+size_t highCharToUtf8(uint8_t b, char out[3]) {
+  const uint32_t cp = highCharToUnicode(b);
+  if (cp < 0x800) {
+    out[0] = static_cast<char>(0xC0 | (cp >> 6));
+    out[1] = static_cast<char>(0x80 | (cp & 0x3F));
+    return 2;
+  }
+  out[0] = static_cast<char>(0xE0 | (cp >> 12));
+  out[1] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+  out[2] = static_cast<char>(0x80 | (cp & 0x3F));
+  return 3;
+}
+
 uint8_t fromUnicode(uint32_t codePoint) {
   if (codePoint >= 0x20 && codePoint <= 0x7E) return static_cast<uint8_t>(codePoint);
   if (codePoint < 0xA0 || codePoint > 0xFFFF) return 0;
@@ -137,15 +150,8 @@ void appendUtf8(std::string& out, std::string_view text) {
       out.push_back(c);
       continue;
     }
-    const uint32_t cp = kHighChars[b - 0x80];
-    if (cp < 0x800) {
-      out.push_back(static_cast<char>(0xC0 | (cp >> 6)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    } else {
-      out.push_back(static_cast<char>(0xE0 | (cp >> 12)));
-      out.push_back(static_cast<char>(0x80 | ((cp >> 6) & 0x3F)));
-      out.push_back(static_cast<char>(0x80 | (cp & 0x3F)));
-    }
+    char encoded[3];
+    out.append(encoded, highCharToUtf8(b, encoded));
   }
 }
 

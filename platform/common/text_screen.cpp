@@ -1,8 +1,8 @@
 // The customizer's text screen (text_screen.h) over the console's full
 // screen (full_screen.h), the same on every system. The screen's contents
 // are kept as PC text cells as they are drawn, so that where the console
-// loses them (Ctrl+Z and a continue, on a terminal) the screen can be put
-// back exactly as it was.
+// loses them (Ctrl+Z and a continue, on a terminal) or the terminal is made
+// too small and large again, the screen can be put back exactly as it was.
 #include "platform/text_screen.h"
 
 #include <cstring>
@@ -27,6 +27,9 @@ bool wrapPending = false;
 int foreground = 7;
 int background = 0;
 bool screenOpen = false;
+SmallScreenNotice smallScreenNotice = nullptr;
+// The terminal was made smaller than the screen: only the notice shows.
+bool shownTooSmall = false;
 
 char inputBuffer[512];
 size_t inputHead = 0;
@@ -100,7 +103,30 @@ void redraw() {
   console::moveCursor(cursorRow, cursorColumn);
 }
 
+void resized() {
+  const int columns = console::columns();
+  const int rows = console::rows();
+  if (columns >= kColumns && rows >= kRows) {
+    if (shownTooSmall) console::discardWaitingKeys();
+    shownTooSmall = false;
+    redraw();
+    return;
+  }
+  shownTooSmall = true;
+  const std::string notice = smallScreenNotice ? smallScreenNotice(columns, rows) : std::string();
+  console::setScreenForeground(7);
+  console::setScreenBackground(0);
+  console::clearScreen();
+  console::moveCursor(1, 1);
+  // One line, whatever the width.
+  console::writeScreen(notice.data(), notice.size() < static_cast<size_t>(columns)
+                                          ? notice.size()
+                                          : static_cast<size_t>(columns));
+}
+
 }  // namespace
+
+void noticeWhenTooSmall(SmallScreenNotice notice) { smallScreenNotice = notice; }
 
 ConsoleState open(int& columns, int& rows) {
   prepare();
@@ -113,6 +139,7 @@ ConsoleState open(int& columns, int& rows) {
   if (columns < kColumns || rows < kRows) return ConsoleState::tooSmall;
   screenOpen = true;
   console::redrawWhenLost(redraw);
+  console::onResize(resized);
   return ConsoleState::ready;
 }
 
@@ -154,7 +181,11 @@ void write(const char* text, size_t length) {
 
 int readKey() {
   prepare();
-  return console::readKey();
+  for (;;) {
+    // A key typed while only the notice shows answers nothing unseen.
+    const int key = console::readKey();
+    if (key < 0 || !shownTooSmall) return key;
+  }
 }
 
 void discardWaitingKeys() {

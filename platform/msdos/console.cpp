@@ -113,6 +113,9 @@ bool present() {
   return presentState == 1;
 }
 
+// The console is found only at standard output.
+bool standardOutputIsScreen() { return present(); }
+
 // The screen is written directly: the cursor goes wherever it is put.
 bool positionsCursor() { return present(); }
 
@@ -314,5 +317,8 @@ bool standardInputEchoes() {
 // DOS runs one program at a time and stops none: nothing else writes over
 // the screen while this one waits, so it is never lost.
 void redrawWhenLost(void (*)()) {}
+
+// The PC screen keeps its size while a program runs.
+void onResize(void (*)()) {}
 
 }  // namespace console

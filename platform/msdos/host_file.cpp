@@ -30,15 +30,18 @@ Slot* slotOf(int handle) {
   return nullptr;
 }
 
-// Read (3Fh) or write (40h) of at most one piece.
-long transfer(uint16_t ax, int handle, size_t count) {
+// Read (3Fh) or write (40h) of at most one piece; a failure leaves DOS's
+// error code in `error`.
+long transfer(uint16_t ax, int handle, size_t count, int& error) {
   DosRegisters r;
   r.eax = ax;
   r.ebx = static_cast<uint32_t>(handle);
   r.ecx = static_cast<uint32_t>(count);
   r.edx = near(piece);
   dos_int21(&r);
-  return r.carry() ? -1 : r.ax();
+  if (!r.carry()) return r.ax();
+  error = r.ax();
+  return -1;
 }
 
 // LSEEK (42h) from the start (AL 0), the position (1) or the end (2).
@@ -90,18 +93,24 @@ bool File::openForReading(const char* path) {
 }
 
 void File::close() {
+  error_ = 0;
   if (fd_ < 0) return;
   dos::handleCall(0x3E00, fd_);
   if (Slot* slot = slotOf(fd_)) *slot = Slot();
   fd_ = -1;
 }
 
+// DOS runs one program at a time: no second customizer can hold the file
+// meanwhile, and SHARE's locks (5Ch) would refuse the program's own reads
+// where SHARE is loaded. The run goes on as on a file system without locks.
+File::Lock File::lockForSession() { return Lock::unavailable; }
+
 long File::read(void* buffer, size_t count) {
   char* at = static_cast<char*>(buffer);
   size_t done = 0;
   while (done < count) {
     const size_t want = count - done < sizeof piece ? count - done : sizeof piece;
-    const long n = transfer(0x3F00, fd_, want);
+    const long n = transfer(0x3F00, fd_, want, error_);
     if (n < 0) return -1;
     memcpy(at + done, piece, static_cast<size_t>(n));
     done += static_cast<size_t>(n);
@@ -116,11 +125,15 @@ long File::write(const void* buffer, size_t count) {
   while (done < count) {
     const size_t want = count - done < sizeof piece ? count - done : sizeof piece;
     memcpy(piece, at + done, want);
-    const long n = transfer(0x4000, fd_, want);
+    const long n = transfer(0x4000, fd_, want, error_);
+    if (n == 0) error_ = dos::kDosErrorDiskFull;
     if (n <= 0) return done > 0 ? static_cast<long>(done) : -1;
     done += static_cast<size_t>(n);
     // A short write is a full disk.
-    if (static_cast<size_t>(n) < want) break;
+    if (static_cast<size_t>(n) < want) {
+      error_ = dos::kDosErrorDiskFull;
+      break;
+    }
   }
   return static_cast<long>(done);
 }
@@ -145,7 +158,11 @@ bool File::size(uint64_t& size) const {
 }
 
 // Commit (68h) puts the data and the directory entry on the disk.
-bool File::sync() { return dos::handleCall(0x6800, fd_) == 0; }
+bool File::sync() {
+  const int error = dos::handleCall(0x6800, fd_);
+  if (error != 0) error_ = error;
+  return error == 0;
+}
 
 bool File::isSameFileAs(const char* path) const {
   const Slot* slot = slotOf(fd_);
@@ -164,7 +181,8 @@ bool File::copyTo(const char* path) const {
   uint32_t position = 0, at = 0;
   bool ok = seekTo(fd_, 1, 0, position) && seekTo(fd_, 0, 0, at);
   while (ok) {
-    const long n = transfer(0x3F00, fd_, sizeof piece);
+    int error = 0;
+    const long n = transfer(0x3F00, fd_, sizeof piece, error);
     if (n <= 0) {
       ok = n == 0;
       break;
@@ -178,6 +196,19 @@ bool File::copyTo(const char* path) const {
     return false;
   }
   return dos::giveName(temporary, name, replaces, attributes) == 0;
+}
+
+// The copy's temporary file is made by DOS's create-unique call (5Ah) under
+// a name of DOS's choosing, and Ctrl+Break removes it; nothing of a form of
+// the program's own can be left to find.
+void removeAbandonedCopies(const char*) {}
+
+// DOS keeps short names in upper case.
+std::string nameOnDisk(const char* name) {
+  std::string stored = name;
+  for (char& c : stored)
+    if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+  return stored;
 }
 
 }  // namespace host_file

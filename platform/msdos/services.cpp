@@ -371,6 +371,9 @@ bool subtreeSize(const char* directoryPath, bool, uint64_t& total) {
 }
 
 // DOS always has a current directory: a removed one is left by DOS itself.
+// A '/' argument is a switch here, as every DOS program reads it.
+bool hostPathToType(const char*, char*, size_t, bool&) { return false; }
+
 bool currentDirectoryFound(int& hostError) {
   hostError = 0;
   return true;

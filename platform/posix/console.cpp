@@ -131,15 +131,7 @@ void writeScreen(const char* text, size_t length) {
       if (c >= 0x20 ? c != 0x7F : (c == '\n' || c == '\r')) run[used++] = static_cast<char>(c);
       continue;
     }
-    const uint32_t cp = cp437::highCharToUnicode(c);
-    if (cp < 0x800) {
-      run[used++] = static_cast<char>(0xC0 | (cp >> 6));
-      run[used++] = static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-      run[used++] = static_cast<char>(0xE0 | (cp >> 12));
-      run[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      run[used++] = static_cast<char>(0x80 | (cp & 0x3F));
-    }
+    used += cp437::highCharToUtf8(c, run + used);
   }
   if (used > 0) send();
 }
@@ -173,14 +165,7 @@ void writeStdoutScreenText(const char* text, size_t length) {
     if (c < 0x80) {
       piece[used++] = static_cast<char>(c);
     } else {
-      const uint32_t cp = cp437::highCharToUnicode(c);
-      if (cp < 0x800) {
-        piece[used++] = static_cast<char>(0xC0 | (cp >> 6));
-      } else {
-        piece[used++] = static_cast<char>(0xE0 | (cp >> 12));
-        piece[used++] = static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      }
-      piece[used++] = static_cast<char>(0x80 | (cp & 0x3F));
+      used += cp437::highCharToUtf8(c, piece + used);
     }
     if (used > sizeof piece - 4) {
       writeStdout(piece, used);

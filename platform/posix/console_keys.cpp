@@ -46,6 +46,7 @@ void awaitTerminal() {
       }
     }
     serviceResume();
+    serviceResize();
     if (ready > 0 && waits[0].revents) return;
   }
 }
@@ -58,6 +59,7 @@ int readByte() {
     if (n == 1) return byte;
     if (n < 0 && errno == EINTR) {
       serviceResume();
+      serviceResize();
       continue;
     }
     return -1;
@@ -172,6 +174,7 @@ int readKey() {
     return key;
   }
   if (!present()) return -1;
+  enterKeyModeForWait();
   const int key = readByte();
   if (key == 27) return readEscapeKey();
   return key;
@@ -203,6 +206,7 @@ long readStandardInput(char* buffer, size_t size) {
     n = ::read(STDIN_FILENO, buffer, size);
     if (n < 0 && errno == EINTR) {
       serviceResume();
+      serviceResize();
       continue;
     }
     break;

@@ -37,6 +37,9 @@ struct ConsoleState {
   bool probed = false;
   bool standardInputAccepted = false;
   int ttyFd = -1;
+  // Standard output is that very terminal (the same device), found when it
+  // is opened: the screen form is for it alone.
+  bool standardOutputIsTerminal = false;
   volatile sig_atomic_t modeChanged = 0;
   termios savedMode{};
   // What the terminal is given, decided when it is opened: NO_COLOR (set and
@@ -70,6 +73,11 @@ struct ConsoleState {
   int resumeWakeRead = -1;
   int resumeWakeWrite = -1;
 
+  // Set by a change of the terminal's size; the next wait for input has
+  // the screen answer it. The wake pipe above wakes that wait too.
+  volatile sig_atomic_t resized = 0;
+  void (*redrawAfterResize)() = nullptr;
+
   // What an abrupt end removes first (the file view's unfinished files).
   void (*cleanupOnSignal)() = nullptr;
 };
@@ -85,11 +93,21 @@ int writeAll(int fd, const char* data, size_t length);
 void open();
 void restoreTerminal();  // async-signal-safe
 void enterKeyMode();     // async-signal-safe
+// Before a wait for a key: the key mode, where open() left it for later.
+void enterKeyModeForWait();
 
 // Every way out restores the terminal (process.cpp).
 void installRestore();
 
 // Keys (console_keys.cpp).
 void serviceResume();
+
+// A change of the terminal's size (console_resize.cpp): noted by the signal,
+// served from the waits for input like a continue.
+void serviceResize();
+// The pipe that wakes a wait for input; false where none could be made.
+bool makeWakePipe();
+// Wakes a wait for input through that pipe; async-signal-safe.
+void wakeWaitForInput();
 
 }  // namespace console::detail

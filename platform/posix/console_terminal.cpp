@@ -3,6 +3,7 @@
 // it back in its own mode and colours.
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -50,6 +51,20 @@ void enterKeyMode() {
   if (tcsetattr(c.ttyFd, TCSANOW, &mode) == 0) c.modeChanged = 1;
 }
 
+namespace {
+
+// Whether fd is the terminal opened as ttyFd: the controlling one, which
+// /dev/tty reaches under a device number of its own, or the same device.
+bool isTheTerminal(int fd, int ttyFd) {
+  if (!isatty(fd)) return false;
+  pid_t session = 0;
+  if (ioctl(fd, TIOCGSID, &session) == 0 && session == getsid(0)) return true;
+  struct stat output, terminal;
+  return fstat(fd, &output) == 0 && fstat(ttyFd, &terminal) == 0 && output.st_rdev == terminal.st_rdev;
+}
+
+}  // namespace
+
 void open() {
   ConsoleState& c = state();
   if (c.probed) return;
@@ -68,7 +83,15 @@ void open() {
   const char* noColor = std::getenv("NO_COLOR");
   c.escapesAllowed = !(terminalType && std::strcmp(terminalType, "dumb") == 0);
   c.colorsWanted = c.escapesAllowed && !(noColor && *noColor);
-  enterKeyMode();
+  c.standardOutputIsTerminal = isTheTerminal(STDOUT_FILENO, c.ttyFd);
+  // With its output elsewhere (a pipe into less, say) the run leaves the
+  // terminal's mode alone until it waits for a key: a pager that starts at
+  // the same time must not save the key mode and give it back as its own.
+  if (c.standardOutputIsTerminal) enterKeyMode();
+}
+
+void enterKeyModeForWait() {
+  if (state().ttyFd >= 0 && !state().modeChanged) enterKeyMode();
 }
 
 }  // namespace detail
@@ -89,6 +112,8 @@ bool present() {
   open();
   return state().ttyFd >= 0;
 }
+
+bool standardOutputIsScreen() { return present() && state().standardOutputIsTerminal; }
 
 bool positionsCursor() { return present() && state().escapesAllowed; }
 

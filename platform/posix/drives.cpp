@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
+#include <cstring>
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
@@ -57,6 +58,25 @@ void splitHost(const std::string& path, std::vector<std::string>& out) {
   }
 }
 
+// The drive (1 = A:) whose root holds the host path most closely, 0 when
+// none does.
+int holdingDrive(const Table& v, const std::string& host) {
+  size_t best = 0;
+  int drive = 0;
+  for (int i = 0; i < kDriveCount; ++i) {
+    const Drive& d = v.drives[i];
+    if (!d.mapped) continue;
+    const bool inside = d.root == "/" || host == d.root ||
+                        (host.compare(0, d.root.size(), d.root) == 0 && host.size() > d.root.size() &&
+                         host[d.root.size()] == '/');
+    if (inside && d.root.size() + 1 > best) {
+      best = d.root.size() + 1;
+      drive = i + 1;
+    }
+  }
+  return drive;
+}
+
 void loadDrives(Table& v) {
   v.loaded = true;
   v.drives[25] = {true, "/", true, false};
@@ -93,20 +113,11 @@ void loadDrives(Table& v) {
   }
   // Z: is current when no root holds the working directory, at its root
   // then: a Z: mapped elsewhere than "/" says nothing of that directory.
-  size_t best = 0;
-  v.current = 26;
-  for (int i = 0; i < kDriveCount; ++i) {
-    const Drive& d = v.drives[i];
-    if (!d.mapped) continue;
-    const bool inside = d.root == "/" || host == d.root ||
-                        (host.compare(0, d.root.size(), d.root) == 0 && host.size() > d.root.size() &&
-                         host[d.root.size()] == '/');
-    if (inside && d.root.size() + 1 > best) {
-      best = d.root.size() + 1;
-      v.current = i + 1;
-    }
+  v.current = holdingDrive(v, host);
+  if (v.current == 0) {
+    v.current = 26;
+    return;
   }
-  if (best == 0) return;
   const Drive& cur = v.drives[v.current - 1];
   splitHost(cur.root == "/" ? host : host.substr(cur.root.size()), v.cwdHost);
 }
@@ -187,6 +198,24 @@ unsigned volumeInformationCalls() { return gVolumeInformationCalls; }
 }  // namespace view
 
 int currentDrive() { return view::loaded().current; }
+
+bool hostPathToType(const char* argument, char* out, size_t outSize, bool& folder) {
+  struct stat found;
+  if (argument == nullptr || argument[0] != '/' || stat(argument, &found) != 0) return false;
+  const std::string host(argument);
+  const int drive = view::holdingDrive(view::loaded(), host);
+  if (drive == 0) return false;
+  const std::string& root = view::loaded().drives[drive - 1].root;
+  std::vector<std::string> names;
+  view::splitHost(root == "/" ? host : host.substr(root.size()), names);
+  std::string path = {static_cast<char>('A' + drive - 1), ':'};
+  for (const std::string& name : names) path += '\\' + name;
+  if (names.empty()) path += '\\';
+  if (path.size() >= outSize) return false;
+  std::memcpy(out, path.c_str(), path.size() + 1);
+  folder = S_ISDIR(found.st_mode);
+  return true;
+}
 
 bool currentDirectoryFound(int& hostError) {
   hostError = view::loaded().cwdError;

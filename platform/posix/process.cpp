@@ -4,7 +4,6 @@
 // after the continue.
 #include "platform/process.h"
 
-#include <fcntl.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -95,12 +94,7 @@ void suspendOnSignal(int signalNumber) {
   if (hadKeyMode) enterKeyMode();
   if (c.lineModeActive) tcsetattr(STDIN_FILENO, TCSANOW, &c.lineModeSettings);
   c.resumed = 1;
-  if (c.resumeWakeWrite >= 0) {
-    const char wake = 0;
-    if (::write(c.resumeWakeWrite, &wake, 1) < 0) {
-      // Full: a wake is waiting already.
-    }
-  }
+  wakeWaitForInput();
   errno = savedErrno;
 }
 
@@ -113,11 +107,7 @@ void redrawWhenLost(void (*redraw)()) {
   c.redrawAfterResume = redraw;
   struct sigaction current;
   if (sigaction(SIGTSTP, nullptr, &current) == 0 && current.sa_handler == SIG_IGN) return;
-  int wake[2];
-  if (c.resumeWakeRead < 0 && pipe2(wake, O_CLOEXEC | O_NONBLOCK) == 0) {
-    c.resumeWakeRead = wake[0];
-    c.resumeWakeWrite = wake[1];
-  }
+  makeWakePipe();
   installSuspendHandler();
 }
 

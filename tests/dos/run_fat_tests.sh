@@ -144,11 +144,12 @@ else
   failed=1
 fi
 
-# The read-only target is never replaced; the run reports it and ends with
-# status 1 on both builds.
+# The read-only target is never replaced; the run reports it (in the
+# listing, which is compared, and on standard error) and ends with status 1
+# on both builds.
 linux_level=0
 (cd "$work/fat16" && QVELDRIVES="$linux_drives" QVELBATCH='C:\OUT\Q.BAT' setsid "$linux_qvel" 'C:\SUB' /R /BDEL \
-  < /dev/null > "$work/robatch.linux" 2>&1) || linux_level=$?
+  < /dev/null > "$work/robatch.linux" 2> "$work/robatch.err") || linux_level=$?
 dos_level=0
 grep -q 1 "$tools/OUT/ROBATCH.EL" 2>/dev/null && dos_level=1
 report_case robatch "$work/robatch.linux" "$tools/OUT/ROBATCH.TXT" 1 "$linux_level" "$dos_level"

@@ -350,6 +350,10 @@ TEST_F(BatchRun, UnusableFileNameIsReportedAndTheListingGoesOn) {
     EXPECT_EQ(result.exitStatus, 1) << result.err;
     const size_t report = result.out.find(c.report);
     EXPECT_NE(report, std::string::npos) << result.out;
+    // On standard error too, once, naming the file as the listing does.
+    const size_t quote = c.report.find('"');
+    const std::string name = c.report.substr(quote + 1, c.report.find('"', quote + 1) - quote - 1);
+    EXPECT_EQ(result.err, "qvel: cannot open the batch file " + name + "\n");
     // Reported once, before the first directory's report; the whole tree
     // is still listed.
     EXPECT_EQ(result.out.find("*** File Error ***"), result.out.rfind("*** File Error ***"));

@@ -183,10 +183,10 @@ TEST(CustomizerErrors, ATerminalSmallerThan80By25IsRefused) {
     const std::string d = customizer_test::copyLister(tree, "d");
     CustomizerRun run({"d"}, customizer_test::terminalIn(tree.root(), rows, cols));
     EXPECT_EQ(run.finish(), 254);
-    EXPECT_NE(run.screen().find("needs a screen of at least 80 columns by 25 rows; this one has " +
-                                std::to_string(cols) + " by " + std::to_string(rows) + "."),
-              std::string::npos)
-        << run.screen();
+    const std::string message = "QVELCUST needs at least 80 columns by 25 rows; this terminal has " +
+                                std::to_string(cols) + " by " + std::to_string(rows) + ".";
+    EXPECT_NE(run.screen().find(message), std::string::npos) << run.screen();
+    EXPECT_LE(message.size(), 80u);
     EXPECT_EQ(readFile(d), listerImage());
   }
 }
@@ -200,8 +200,9 @@ TEST(CustomizerErrors, ADumbTerminalIsRefused) {
     if (variable.rfind("TERM=", 0) == 0) variable = "TERM=dumb";
   CustomizerRun run({"d"}, terminal);
   EXPECT_EQ(run.finish(), 254);
-  EXPECT_NE(run.screen().find("needs a terminal that can place its cursor"), std::string::npos)
-      << run.screen();
+  const std::string message = "QVELCUST needs a terminal that can place its cursor; this one is dumb.";
+  EXPECT_NE(run.screen().find(message), std::string::npos) << run.screen();
+  EXPECT_LE(message.size(), 80u);
   EXPECT_EQ(run.screen().find('\x1b'), std::string::npos) << run.screen();
   EXPECT_EQ(readFile(d), listerImage());
 }

@@ -7,7 +7,9 @@
 #include <unistd.h>
 
 #include <cstring>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/customizer_fixture.h"
 
@@ -16,6 +18,14 @@ namespace {
 using namespace customizer_test;
 using testing_support::FixtureTree;
 using testing_support::readFile;
+
+// Keys sent, and the text that the screen then shows once more. An empty
+// text: the keys are only sent. No text: they end a line read, and the
+// program reads single keys again.
+struct Step {
+  const char* keys;
+  const char* shows;
+};
 
 // A copy of the lister as d in a fresh tree, and the customizer on it,
 // showing its main menu.
@@ -51,157 +61,223 @@ struct CustomizerMenus : ::testing::Test {
 
   bool waitForKeyMode() { return run->waitForKeyMode(); }
 
+  void drive(const std::vector<Step>& steps) {
+    for (const Step& step : steps) {
+      SCOPED_TRACE(step.keys);
+      if (!step.shows) {
+        run->pty().sendKeys(step.keys);
+        ASSERT_TRUE(waitForKeyMode());
+      } else if (!*step.shows) {
+        run->pty().sendKeys(step.keys);
+      } else {
+        ASSERT_TRUE(run->step(step.keys, step.shows)) << run->screen();
+      }
+    }
+  }
+
   FixtureTree tree;
   std::string path;
   std::unique_ptr<CustomizerRun> run;
 };
 
-TEST_F(CustomizerMenus, SixteenForwardTapsBringAColourBack) {
-  ASSERT_TRUE(run->step("2", kDisplayOptions));
-  for (int i = 0; i < 16; ++i) ASSERT_TRUE(run->step("a", kDisplayOptions)) << i;
-  ASSERT_TRUE(run->step("m", kMainMenu));
-  EXPECT_EQ(static_cast<int>(save().block.directoryColor), 11);
+// One row of the extension table as saved.
+struct Row {
+  int index;              // 0-49
+  std::string extension;  // its four bytes
+  int color;
+  char extendedOnly;
+};
+
+void expectRow(const DisplaySettingsImage& saved, const Row& want) {
+  SCOPED_TRACE(want.index + 1);
+  const ExtensionColorEntry& row = saved.block.extensions[want.index];
+  EXPECT_EQ(std::string(row.extension, 4), want.extension);
+  EXPECT_EQ(static_cast<int>(row.color), want.color);
+  EXPECT_EQ(row.extendedOnly, want.extendedOnly);
 }
 
-TEST_F(CustomizerMenus, ShiftedLetterCyclesBackward) {
-  ASSERT_TRUE(run->step("2", kDisplayOptions));
-  ASSERT_TRUE(run->step("A", kDisplayOptions));
-  ASSERT_TRUE(run->step("j", kDisplayOptions));
-  ASSERT_TRUE(run->step("m", kMainMenu));
-  const DisplaySettingsImage saved = save();
-  EXPECT_EQ(static_cast<int>(saved.block.directoryColor), 10);
-  EXPECT_EQ(static_cast<int>(saved.block.readOnlyBackground), 2);
-}
-
-TEST_F(CustomizerMenus, BorderStyleStartsAtOneWhateverTheBlockHolds) {
+TEST_F(CustomizerMenus, TheDisplayOptionKeysAndWhatTheySave) {
+  using Block = DisplaySettingsBlock;
+  const auto border = [](int horizontal, int vertical, int top, int bottom) {
+    return [=](const Block& b) {
+      EXPECT_EQ(static_cast<int>(b.horizontalChar), horizontal);
+      EXPECT_EQ(static_cast<int>(b.verticalChar), vertical);
+      EXPECT_EQ(static_cast<int>(b.topJunctionChar), top);
+      EXPECT_EQ(static_cast<int>(b.bottomJunctionChar), bottom);
+    };
+  };
   struct Case {
-    const char* key;
-    int horizontal, vertical, top, bottom;
-  } cases[] = {{"k", 196, 179, 194, 193}, {"K", 205, 179, 209, 207}};
+    const char* name;
+    std::vector<Step> steps;  // from the main menu back to it
+    std::function<void(const Block&)> expect;
+  } cases[] = {
+      {"sixteen forward taps bring a colour back",
+       {{"2", kDisplayOptions}, {"aaaaaaaaaaaaaaaa", kDisplayOptions}, {"m", kMainMenu}},
+       [](const Block& b) { EXPECT_EQ(static_cast<int>(b.directoryColor), 11); }},
+      {"a capital letter cycles backward",
+       {{"2", kDisplayOptions}, {"A", kDisplayOptions}, {"j", kDisplayOptions}, {"m", kMainMenu}},
+       [](const Block& b) {
+         EXPECT_EQ(static_cast<int>(b.directoryColor), 10);
+         EXPECT_EQ(static_cast<int>(b.readOnlyBackground), 2);
+       }},
+      // The border style starts at 1 whatever the block holds.
+      {"k once stores style 2",
+       {{"2", kDisplayOptions}, {"k", kDisplayOptions}, {"m", kMainMenu}},
+       border(196, 179, 194, 193)},
+      {"K once stores style 0",
+       {{"2", kDisplayOptions}, {"K", kDisplayOptions}, {"m", kMainMenu}},
+       border(205, 179, 209, 207)},
+  };
+  bool first = true;
   for (const Case& c : cases) {
-    SCOPED_TRACE(c.key);
-    if (std::strcmp(c.key, "k") != 0) SetUp();
-    ASSERT_TRUE(run->step("2", kDisplayOptions));
-    ASSERT_TRUE(run->step(c.key, kDisplayOptions));
-    ASSERT_TRUE(run->step("m", kMainMenu));
-    const DisplaySettingsImage saved = save();
-    EXPECT_EQ(static_cast<int>(saved.block.horizontalChar), c.horizontal);
-    EXPECT_EQ(static_cast<int>(saved.block.verticalChar), c.vertical);
-    EXPECT_EQ(static_cast<int>(saved.block.topJunctionChar), c.top);
-    EXPECT_EQ(static_cast<int>(saved.block.bottomJunctionChar), c.bottom);
+    SCOPED_TRACE(c.name);
+    if (!first) SetUp();
+    first = false;
+    drive(c.steps);
+    c.expect(save().block);
   }
 }
 
-TEST_F(CustomizerMenus, ARowGetsItsExtensionColourAndFlag) {
-  ASSERT_TRUE(run->step("1", kRowPrompt));
-  ASSERT_TRUE(run->step("7\r", kExtensionPrompt));
-  // Lower case is stored in upper case; the colour pick follows with its sample.
-  ASSERT_TRUE(run->step("bak\r", kColorPrompt));
-  ASSERT_TRUE(run->waitFor("       SAMPLE.BAK"));
-  ASSERT_TRUE(run->step(" ", "       SAMPLE.BAK"));
-  ASSERT_TRUE(run->step("\r", kExtendedQuestion));
-  ASSERT_TRUE(run->step("y", kRowPrompt));
-  // Row 13 (C, extended only): Enter at the question answers N.
-  ASSERT_TRUE(run->step("13\r", kExtensionPrompt));
-  ASSERT_TRUE(run->step("cc\r", kColorPrompt));
-  ASSERT_TRUE(run->step("b", "       SAMPLE.CC"));
-  ASSERT_TRUE(run->step("\r", kExtendedQuestion));
-  ASSERT_TRUE(run->step("\r", kRowPrompt));
-  // M is no number: the editor ends, and one more key shows the main menu.
-  run->pty().sendKeys("M\r");
-  ASSERT_TRUE(waitForKeyMode());
-  ASSERT_TRUE(run->step("z", kMainMenu));
-  const DisplaySettingsImage saved = save();
-  const ExtensionColorEntry& bak = saved.block.extensions[6];
-  EXPECT_EQ(std::string(bak.extension, 4), std::string("BAK\0", 4));
-  EXPECT_EQ(static_cast<int>(bak.color), 13);
-  EXPECT_EQ(bak.extendedOnly, 'Y');
-  const ExtensionColorEntry& cc = saved.block.extensions[12];
-  EXPECT_EQ(std::string(cc.extension, 4), std::string("CC\0\0", 4));
-  EXPECT_EQ(static_cast<int>(cc.color), 13);
-  EXPECT_EQ(cc.extendedOnly, 'N');
+TEST_F(CustomizerMenus, TheExtensionEditorAndWhatItSaves) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;  // from the main menu back to it
+    size_t colorPicks;
+    std::vector<Row> rows;
+  } cases[] = {
+      {"a row gets its extension, colour and flag",
+       {{"1", kRowPrompt},
+        {"7\r", kExtensionPrompt},
+        // Lower case is stored in upper case; the colour pick follows with its sample.
+        {"bak\r", "       SAMPLE.BAK"},
+        {" ", "       SAMPLE.BAK"},
+        {"\r", kExtendedQuestion},
+        {"y", kRowPrompt},
+        // Row 13 (C, extended only): Enter at the question answers N.
+        {"13\r", kExtensionPrompt},
+        {"cc\r", kColorPrompt},
+        {"b", "       SAMPLE.CC"},
+        {"\r", kExtendedQuestion},
+        {"\r", kRowPrompt},
+        // M is no number: the editor ends, and one more key shows the main menu.
+        {"M\r", nullptr},
+        {"z", kMainMenu}},
+       2,
+       {{6, std::string("BAK\0", 4), 13, 'Y'}, {12, std::string("CC\0\0", 4), 13, 'N'}}},
+      {"three periods empty a row at once, with no colour pick",
+       {{"1", kRowPrompt},
+        {"7\r", kExtensionPrompt},
+        {"...\r", kRowPrompt},
+        {"M\r", nullptr},
+        {"z", kMainMenu}},
+       0,
+       {{6, std::string("...\0", 4), 7, 'Y'}}},
+      // "A B": A is stored; the B stays in the input and answers the
+      // row-number prompt that follows, where it is no number: the editor
+      // ends there.
+      {"an invalid extension is asked again and a blank ends the word",
+       {{"1", kRowPrompt},
+        {"7\r", kExtensionPrompt},
+        {"A.B\r", kExtensionPrompt},
+        {"A B\r", kColorPrompt},
+        {"\r", kExtendedQuestion},
+        {"n", kRowPrompt},
+        {"z", kMainMenu}},
+       1,
+       {{6, std::string("A\0\0\0", 4), 12, 'N'}}},
+      // Up, F1, F5 and Esc alone, then one space: one step forward, 12 -> 13.
+      {"the colour pick ignores cursor and function keys and Esc",
+       {{"1", kRowPrompt},
+        {"7\r", kExtensionPrompt},
+        {"bak\r", "       SAMPLE.BAK"},
+        {"\x1b[A\x1bOP\x1b[15~\x1b", ""},
+        {" ", "       SAMPLE.BAK"},
+        {"\r", kExtendedQuestion},
+        {"n", kRowPrompt},
+        {"0\r", nullptr},
+        {"z", kMainMenu}},
+       1,
+       {{6, std::string("BAK\0", 4), 13, 'N'}}},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) SetUp();
+    first = false;
+    drive(c.steps);
+    EXPECT_EQ(run->pty().occurrences(kColorPrompt), c.colorPicks);
+    const DisplaySettingsImage saved = save();
+    for (const Row& row : c.rows) expectRow(saved, row);
+  }
 }
 
-TEST_F(CustomizerMenus, ThreePeriodsEmptyARowAtOnce) {
-  ASSERT_TRUE(run->step("1", kRowPrompt));
-  ASSERT_TRUE(run->step("7\r", kExtensionPrompt));
-  ASSERT_TRUE(run->step("...\r", kRowPrompt));
-  EXPECT_EQ(run->pty().occurrences(kColorPrompt), 0u) << "no colour pick";
-  run->pty().sendKeys("M\r");
-  ASSERT_TRUE(waitForKeyMode());
-  ASSERT_TRUE(run->step("z", kMainMenu));
-  const ExtensionColorEntry& row = save().block.extensions[6];
-  EXPECT_EQ(std::string(row.extension, 4), std::string("...\0", 4));
-  EXPECT_EQ(static_cast<int>(row.color), 7);
-  EXPECT_EQ(row.extendedOnly, 'Y');
-}
-
-TEST_F(CustomizerMenus, AnInvalidExtensionIsAskedAgainAndABlankEndsTheWord) {
-  ASSERT_TRUE(run->step("1", kRowPrompt));
-  ASSERT_TRUE(run->step("7\r", kExtensionPrompt));
-  ASSERT_TRUE(run->step("A.B\r", kExtensionPrompt));
-  EXPECT_EQ(run->pty().occurrences(kColorPrompt), 0u);
-  // "A B": A is stored; the B stays in the input and answers the row-number
-  // prompt that follows, where it is no number: the editor ends there.
-  ASSERT_TRUE(run->step("A B\r", kColorPrompt));
-  ASSERT_TRUE(run->step("\r", kExtendedQuestion));
-  ASSERT_TRUE(run->step("n", kRowPrompt));
-  ASSERT_TRUE(run->step("z", kMainMenu));
-  const ExtensionColorEntry& row = save().block.extensions[6];
-  EXPECT_EQ(std::string(row.extension, 4), std::string("A\0\0\0", 4));
-  EXPECT_EQ(static_cast<int>(row.color), 12);
-  EXPECT_EQ(row.extendedOnly, 'N');
-}
-
-TEST_F(CustomizerMenus, EndOfInputAtAPromptLeavesTheEditor) {
-  ASSERT_TRUE(run->step("1", kRowPrompt));
-  ASSERT_TRUE(run->step("7\r", kExtensionPrompt));
-  run->pty().sendKeys("\x04");  // Ctrl+D: the end of standard input
-  ASSERT_TRUE(waitForKeyMode());
-  ASSERT_TRUE(run->step("z", kMainMenu));
-  ASSERT_TRUE(run->step("1", kRowPrompt));
-  run->pty().sendKeys("\x04");
-  ASSERT_TRUE(waitForKeyMode());
-  ASSERT_TRUE(run->step("z", kMainMenu));
-  ASSERT_TRUE(run->step("x", kNoChanges));
-  EXPECT_EQ(run->finish(), 0);
-  expectUnchanged();
-}
-
-TEST_F(CustomizerMenus, SavingWithoutEditsWritesNothing) {
-  ASSERT_TRUE(run->step("2", kDisplayOptions));
-  ASSERT_TRUE(run->step("?", kDisplayOptions)) << "an unused key redraws";
-  ASSERT_TRUE(run->step("m", kMainMenu));
-  ASSERT_TRUE(run->step("x", kNoChanges));
-  EXPECT_EQ(run->finish(), 0);
-  expectUnchanged();
-}
-
-TEST_F(CustomizerMenus, QuittingAsksOnlyAfterEdits) {
-  run->pty().sendKeys("q");
-  EXPECT_EQ(run->finish(), 0);
-  EXPECT_EQ(run->pty().occurrences(kQuitQuestion), 0u);
-  expectUnchanged();
+TEST_F(CustomizerMenus, LeavingWithoutAnEditOrWithoutSavingWritesNothing) {
+  struct Case {
+    const char* name;
+    std::vector<Step> steps;  // from the main menu to the end of the run
+    size_t questions;         // of a quit without saving
+  } cases[] = {
+      {"Q with no edits ends at once", {{"q", ""}}, 0},
+      {"saving without edits",
+       {{"2", kDisplayOptions}, {"?", kDisplayOptions}, {"m", kMainMenu}, {"x", kNoChanges}},
+       0},
+      {"Q after an edit asks, and Y quits",
+       {{"2", kDisplayOptions}, {"b", kDisplayOptions}, {"m", kMainMenu}, {"q", kQuitQuestion}, {"y", ""}},
+       1},
+      // Ctrl+D is the end of standard input.
+      {"the end of input at a prompt leaves the editor",
+       {{"1", kRowPrompt},
+        {"7\r", kExtensionPrompt},
+        {"\x04", nullptr},
+        {"z", kMainMenu},
+        {"1", kRowPrompt},
+        {"\x04", nullptr},
+        {"z", kMainMenu},
+        {"x", kNoChanges}},
+       0},
+  };
+  bool first = true;
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (!first) SetUp();
+    first = false;
+    drive(c.steps);
+    EXPECT_EQ(run->finish(), 0);
+    EXPECT_EQ(run->pty().occurrences(kQuitQuestion), c.questions);
+    expectUnchanged();
+  }
 }
 
 TEST_F(CustomizerMenus, QuitAfterAnEditAsksAndNoKeepsTheEdits) {
-  ASSERT_TRUE(run->step("2", kDisplayOptions));
-  ASSERT_TRUE(run->step("b", kDisplayOptions));
-  ASSERT_TRUE(run->step("m", kMainMenu));
-  ASSERT_TRUE(run->step("Q", kQuitQuestion));
-  run->pty().sendKeys("?");  // other keys are ignored
-  ASSERT_TRUE(run->step("N", kMainMenu));
+  drive({{"2", kDisplayOptions},
+         {"b", kDisplayOptions},
+         {"m", kMainMenu},
+         {"Q", kQuitQuestion},
+         {"?", ""},  // other keys are ignored
+         {"N", kMainMenu}});
   EXPECT_EQ(static_cast<int>(save().block.borderColor), 3);
 }
 
-TEST_F(CustomizerMenus, QuitAfterAnEditAndYesWritesNothing) {
+TEST_F(CustomizerMenus, ATerminalMadeTooSmallShowsANoticeUntilItIsLargeAgain) {
+  constexpr char kNotice[] = "Make the terminal at least 80 by 25: it has 60 by 20.";
+  run->pty().resize(20, 60);
+  ASSERT_TRUE(run->waitFor(kNotice)) << run->screen();
+  // Keys typed meanwhile answer nothing: the menu they would act on is not
+  // to be seen.
+  const size_t menus = run->pty().occurrences(kMainMenu);
+  run->pty().sendKeys("2");
+  run->pty().resize(30, 100);
+  ASSERT_TRUE(run->pty().waitFor(kMainMenu, menus + 1)) << run->screen();
   ASSERT_TRUE(run->step("2", kDisplayOptions));
-  ASSERT_TRUE(run->step("b", kDisplayOptions));
+  EXPECT_EQ(run->pty().occurrences(kDisplayOptions), 1u);
+  // Smaller in one direction only is too small as well.
+  run->pty().resize(25, 79);
+  ASSERT_TRUE(run->waitFor("Make the terminal at least 80 by 25: it has 79 by 25.")) << run->screen();
+  run->pty().resize(25, 80);
+  ASSERT_TRUE(run->pty().waitFor(kDisplayOptions, 2)) << run->screen();
+  ASSERT_TRUE(run->step("a", kDisplayOptions));
   ASSERT_TRUE(run->step("m", kMainMenu));
-  ASSERT_TRUE(run->step("q", kQuitQuestion));
-  run->pty().sendKeys("y");
-  EXPECT_EQ(run->finish(), 0);
-  expectUnchanged();
+  EXPECT_EQ(static_cast<int>(save().block.directoryColor), 12);
 }
 
 TEST_F(CustomizerMenus, TheTerminalIsPutBackOnEveryWayOut) {

@@ -17,7 +17,7 @@ using testing_support::ProgramRun;
 using testing_support::readFile;
 
 constexpr char kBackupFailed[] = "UNABLE TO BACK UP ";
-constexpr char kBackupIsTarget[] = "The backup QVELBU.EXE would be the very file being customized.";
+constexpr char kBackupIsTarget[] = " would be the very file being customized.";
 
 // Changes one colour and saves; answers the run's exit status.
 int editAndSave(CustomizerRun& run, const std::string& expected) {
@@ -89,6 +89,9 @@ TEST(CustomizerRewrite, TheBackupLandsInTheCurrentDirectoryAndReplacesAnOldOne) 
   // The absolute host path as typed.
   CustomizerRun run({d}, terminalIn(tree.path("WORK")));
   EXPECT_EQ(editAndSave(run, kUpdated), 0);
+  // The messages name the backup as it stands on the disk.
+  EXPECT_NE(run.screen().find("qvelbu.exe"), std::string::npos) << run.screen();
+  EXPECT_EQ(run.screen().find("QVELBU.EXE"), std::string::npos) << run.screen();
   EXPECT_EQ(readFile(tree.path("WORK/qvelbu.exe")), listerImage());
   EXPECT_EQ(static_cast<int>(blockIn(readFile(d)).block.directoryColor), 12);
   EXPECT_NE(access(tree.path("BIN/qvelbu.exe").c_str(), F_OK), 0);

@@ -5,6 +5,7 @@
 #include <poll.h>
 #include <pty.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
@@ -119,6 +120,14 @@ void PtySession::sendKeys(const std::string& keys) {
     if (n <= 0) return;
     done += static_cast<size_t>(n);
   }
+}
+
+void PtySession::resize(unsigned short rows, unsigned short cols) {
+  winsize size{};
+  size.ws_row = rows;
+  size.ws_col = cols;
+  // The terminal sends SIGWINCH to its foreground process group.
+  ioctl(master_, TIOCSWINSZ, &size);
 }
 
 bool PtySession::waitForExit(int timeoutMs) {

@@ -42,6 +42,8 @@ class PtySession {
   size_t occurrences(const std::string& text) const;
 
   void sendKeys(const std::string& keys);
+  // Makes the terminal this size, as a user resizing its window would.
+  void resize(unsigned short rows, unsigned short cols);
 
   // Waits for the program to end (reading its output meanwhile). Answers
   // false on time-out, and then the program is killed.

@@ -15,7 +15,7 @@
 #include "platform/dos_services.h"
 #include "platform/posix/dos_view.h"
 #include "platform/posix/paths.h"
-#include "tests/posix_view_listing.h"
+#include "tests/dos_view_listing.h"
 #include "tests/support/fixture_tree.h"
 
 namespace {

@@ -3,6 +3,8 @@
 // time: for every kind of entry, both find services, patterns that skip
 // entries, searches interleaved over one directory, and windows that move.
 // So does a walk of a tree whose directories are read ahead of it.
+#include "platform/posix/entry_prefetch.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
@@ -13,9 +15,8 @@
 
 #include "platform/dos_services.h"
 #include "platform/posix/dos_view.h"
-#include "platform/posix/entry_prefetch.h"
 #include "platform/posix/snapshots.h"
-#include "tests/posix_view_listing.h"
+#include "tests/dos_view_listing.h"
 #include "tests/support/fixture_tree.h"
 
 namespace {

@@ -5,6 +5,8 @@
 // once; and the listings of /S /D from what the count learned, the same as
 // those read afresh, within any budget, and read again once changed. A
 // plain recursion over the directory searches is the reference.
+#include "platform/posix/subtree.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,7 +19,6 @@
 #include "lister/options/options.h"
 #include "platform/dos_services.h"
 #include "platform/posix/dos_view.h"
-#include "platform/posix/subtree.h"
 #include "platform/posix/tree_bytes.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/mapped_drive.h"

@@ -1,11 +1,11 @@
 // The tokenizer and the lower-casing of platform/ascii.h: pieces between
 // separators with empty ones skipped, and a-z only folded.
+#include "platform/ascii.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
-
-#include "platform/ascii.h"
 
 namespace {
 

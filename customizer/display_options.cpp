@@ -1,16 +1,14 @@
-// The main menu, the display options and the information screen.
-#include "customizer/menus.h"
+// The display options menu, its sample listing and the border styles.
+#include "customizer/display_options.h"
 
 #include <cstddef>
 #include <cstring>
 #include <iterator>
 
-#include "customizer/extension_editor.h"
 #include "customizer/screen_text.h"
+#include "customizer/session.h"
 
 namespace {
-
-constexpr int kEnter = 13;
 
 struct BorderStyle {
   uint16_t horizontal, vertical, topJunction, bottomJunction;
@@ -23,31 +21,6 @@ constexpr BorderStyle kBorderStyles[kBorderStyleCount] = {
 };
 
 constexpr size_t kFirstColorOffset = offsetof(DisplaySettingsBlock, directoryColor);
-
-void drawMainMenu() {
-  static const char* const kLines[] = {
-      "~G\n",
-      "Welcome to the Quivel Pro Customizer.  With this program, you can modify\n",
-      "Quivel Pro to understand new extensions, change its display colors, and more!\n",
-      "\n",
-      "Please tap: \n",
-      "\n",
-      "[~C1~G] ... to modify the 3 character extensions Quivel understands.  You can\n",
-      "        also use this option to change the colors associated with the \n",
-      "        extensions.\n",
-      "\n",
-      "[~C2~G] ... to change the style and colors of various display features \n",
-      "        such as borders, file sizes, headings, etc...\n",
-      "\n",
-      "[~C3~G] ... to see information about this program.\n",
-      "\n",
-      "[~CX~G] ... to save your changes and exit Quivel Pro Customizer.\n",
-      "\n",
-      "[~CQ~G] ... to quit Quivel Pro without saving any of your changes.\n",
-  };
-  showTitle("Main Menu");
-  for (const char* line : kLines) printColorCoded(line);
-}
 
 // One item of the display options: the key text, then the label in the
 // colour that the item's word holds.
@@ -128,13 +101,6 @@ void setDisplayColor(DisplaySettingsBlock& block, int index, uint16_t color) {
   std::memcpy(reinterpret_cast<char*>(&block) + kFirstColorOffset + 2 * index, &color, sizeof color);
 }
 
-void cycleColor(uint16_t& color, CycleDirection direction) {
-  if (direction == CycleDirection::forward)
-    color = color >= 15 ? 0 : color + 1;
-  else
-    color = (color == 0 || color > 15) ? 15 : color - 1;
-}
-
 void cycleBorderStyle(CustomizerSession& session, CycleDirection direction) {
   int& style = session.borderStyle;
   if (direction == CycleDirection::forward)
@@ -212,69 +178,6 @@ void runDisplayOptions(CustomizerSession& session) {
     } else if (letter == 'K' - 'A') {
       cycleBorderStyle(session, direction);
       session.changed = true;
-    }
-  }
-}
-
-bool confirmQuit() {
-  printColorCoded("~RYou have made changes.  Are you sure you want to quit\n");
-  printColorCoded("WITHOUT saving them? (Y/N)\n");
-  for (;;) {
-    const int key = readMenuKey();
-    // Without a keyboard nothing more can be asked: quitting writes nothing.
-    if (key < 0 || key == 'y' || key == 'Y') return true;
-    if (key == kEnter || key == 'n' || key == 'N') return false;
-  }
-}
-
-void showAbout() {
-  static const char* const kLines[] = {
-      "~G\n\n",
-      "~WQVELCUST~G changes the display settings that a copy of ~CQVEL~G carries inside its\n",
-      "own executable file: the ten display colors, the border style and the color\n",
-      "table of fifty file extensions.  It finds the settings by their marker,\n",
-      "checks their version, and when you save, it first copies the file to\n",
-      "~CQVELBU.EXE~G in the current directory and checks the copy; only then is the\n",
-      "changed block written back in place and read back.  If that fails, the old\n",
-      "block is put back from the copy.\n",
-      "\n",
-      "Written by the developers of the QVEL project.  Questions and reports of\n",
-      "problems go to the project's issue tracker, where its contributors are\n",
-      "thanked by name.\n",
-      "\n",
-      "~GTap ~C'M'~G to return to the main menu",
-  };
-  showTitle("About Quivel Pro Customizer");
-  for (const char* line : kLines) printColorCoded(line);
-  readMenuKey();
-}
-
-MainMenuChoice runMainMenu(CustomizerSession& session, CCharSource& input) {
-  for (;;) {
-    drawMainMenu();
-    const int key = readMenuKey();
-    switch (key) {
-      case -1:
-        return MainMenuChoice::quit;  // no keyboard any more: nothing is written
-      case '1':
-        editExtensions(session, input);
-        readMenuKey();
-        break;
-      case '2':
-        runDisplayOptions(session);
-        break;
-      case '3':
-        showAbout();
-        break;
-      case 'X':
-      case 'x':
-        return MainMenuChoice::save;
-      case 'Q':
-      case 'q':
-        if (!session.changed || confirmQuit()) return MainMenuChoice::quit;
-        break;
-      default:
-        break;
     }
   }
 }

@@ -1,19 +1,38 @@
-// A copy of the lister whose display-settings block has been patched by
-// hand with control codes for its border characters: in every form of
-// output that leaves through standard output (/R, /N and the plain form of a
-// run without a console) they are drawn as '_', as a name's control byte
-// is, and never reach the output as they are.
+// The display-settings block as it stands in the built lister's file, and
+// as the lister reads it: the marker once, followed by the built-in block
+// and zeros; and a copy whose block was patched by hand with control codes
+// for its border characters, which in every form of output that leaves
+// through standard output (/R, /N and the plain form of a run without a
+// console) are drawn as '_', as a name's control byte is, and never reach
+// the output as they are.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <cstring>
 #include <string>
 
+#include "shared/display_settings.h"
 #include "tests/support/fixture_tree.h"
 #include "tests/support/run_program.h"
 
 namespace {
 
 using testing_support::FixtureTree;
+
+TEST(BlockInLister, MarkerOccursOnceAndIsFollowedByTheBuiltInBlockAndZeros) {
+  const std::string image = testing_support::readFile(QVEL_BINARY);
+  ASSERT_FALSE(image.empty());
+  const std::string marker(displaySettings().marker, kMarkerLength);
+  const size_t first = image.find(marker);
+  ASSERT_NE(first, std::string::npos);
+  EXPECT_EQ(image.find(marker, first + 1), std::string::npos);
+  ASSERT_LE(first + kDisplaySettingsWindowSize, image.size());
+
+  const char* window = image.data() + first;
+  EXPECT_EQ(std::memcmp(window, &displaySettings(), kDisplaySettingsBlockSize), 0);
+  for (size_t i = kDisplaySettingsBlockSize; i < kDisplaySettingsWindowSize; ++i)
+    EXPECT_EQ(window[i], 0) << "trailer byte " << i;
+}
 
 // The output without the colour sequences that /N itself sends.
 std::string withoutColourSequences(const std::string& text) {
@@ -31,7 +50,7 @@ std::string withoutColourSequences(const std::string& text) {
   return rest;
 }
 
-TEST(BlockControlChars, BorderControlCodesAreDrawnAsUnderscores) {
+TEST(BlockInLister, BorderControlCodesAreDrawnAsUnderscores) {
   FixtureTree tree;
   tree.file("A.TXT", 1);
   tree.file("B.TXT", 2);

@@ -1,10 +1,10 @@
 // Host text to CP437 at the edges of printable ASCII, where plain names take
 // a shorter way than the rest.
+#include "platform/cp437.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
-
-#include "platform/cp437.h"
 
 TEST(Cp437FromHost, PrintableAsciiPassesAndEverythingElseIsConverted) {
   struct Case {
