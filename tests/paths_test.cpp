@@ -1,4 +1,6 @@
 // DOS paths: full-path forms and how components find their host entries.
+#include "platform/posix/paths.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -14,7 +16,6 @@
 
 #include "platform/dos_services.h"
 #include "platform/posix/dos_view.h"
-#include "platform/posix/paths.h"
 #include "tests/dos_view_listing.h"
 #include "tests/support/fixture_tree.h"
 
