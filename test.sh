@@ -20,3 +20,8 @@ if [ -n "$dos_tests" ]; then
 else
   echo "DOS tests not run (ctest label dos): they need dosbox, clang++-14 and ld.lld-14 installed and QVEL_DOS_TESTS on"
 fi
+if ctest --test-dir "$build" -N -L windows | grep -q 'Test *#'; then
+  echo "Windows tests run: qvel.exe and qvelcust.exe were built with mingw-w64 and tested under wine (ctest label windows)"
+else
+  echo "Windows tests not run (ctest label windows): they need wine and mingw-w64 installed and QVEL_WINDOWS_TESTS on"
+fi

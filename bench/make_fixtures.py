@@ -9,15 +9,21 @@ narrow/small/ the same 10 files in a directory whose parent holds only it
 prefix/       200,000 empty files sharing a prefix: file-000001.dat ...
 screen/       one directory of 10,000 files
 million/      1,000,000 empty files, made only when asked for with --million
+deep-10k/     a deep, narrow tree: chains of 8 folders, one subfolder each,
+deep-100k/    long lower-case names with blanks, 125 files a folder:
+deep-1m/      10,000 / 100,000 / 1,000,000 files (deep-1m only with --deep-1m)
+slowtree/     1,000 folders: 10, each holding 99 with 5 files each, listed
+              through the slow file system
 Sizes and dates come from fixed seeds, so every run lists the same trees.
 Each tree is made once; a marker file in the folder says it is complete.
-Usage: make_fixtures.py FOLDER [--million]"""
+Usage: make_fixtures.py FOLDER [--million] [--deep-1m]"""
 import os
 import random
 import sys
 
 root = sys.argv[1]
 want_million = "--million" in sys.argv[2:]
+want_deep_1m = "--deep-1m" in sys.argv[2:]
 EXTS = ["TXT", "EXE", "ZIP", "C", "H", "DOC", "BAT", "DAT", "LOG", "INI"]
 SIZES = [0, 17, 900, 4096, 65000, 1200000, 150000000]
 FLAGS = os.O_WRONLY | os.O_CREAT | os.O_TRUNC
@@ -106,3 +112,38 @@ if not done(".screen-done"):
 if want_million and not done(".million-done"):
     fill(os.path.join(root, "million"), 1000000, random.Random(1000000), sized=False)
     mark(".million-done")
+
+
+def deep_tree(directory, files):
+    # Chains of eight folders hang from the root, one subfolder a folder;
+    # every name is long, lower case and has blanks, so each folder's alias
+    # differs from its host name.
+    per_folder = 125
+    chains = max(1, files // (per_folder * 8))
+    rng = random.Random(files)
+    for chain in range(chains):
+        d = os.path.join(directory, "project folder %04d of the archive" % chain)
+        for level in range(8):
+            os.makedirs(d, exist_ok=True)
+            for i in range(per_folder):
+                name = "meeting notes %d from the %s team.txt" % (i, ("north", "south", "east")[i % 3])
+                make_file(os.path.join(d, name), rng.choice(SIZES), random_mtime(rng))
+            d = os.path.join(d, "nested level %d of the work" % (level + 1))
+
+
+for label, files in (("10k", 10000), ("100k", 100000), ("1m", 1000000)):
+    if label == "1m" and not want_deep_1m:
+        continue
+    if not done(".deep-%s-done" % label):
+        deep_tree(os.path.join(root, "deep-" + label), files)
+        mark(".deep-%s-done" % label)
+
+if not done(".slowtree-done"):
+    rng = random.Random(1000)
+    n = 0
+    for top in range(10):
+        for sub in range(99):
+            d = os.path.join(root, "slowtree", "Group %d" % top, "Sub directory %03d" % sub)
+            fill(d, 5, rng, n)
+            n += 5
+    mark(".slowtree-done")

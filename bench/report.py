@@ -32,10 +32,26 @@ CASES = [
      "ls -l --color=always (pty)",
      [("qvel /P (pty)", "ls -l --color=always (pty)", 0.5)]),
     ("million", "1,000,000 files in one directory", "floor",
-     [("qvel /R", "floor", 1.4)]),
+     [("qvel /R", "floor", 1.2)]),
+    ("typed", "a path typed in upper case (the folder is small) under a parent of 200,000 entries, "
+     "against the same path typed under a small parent", "qvel B:\\NARROW\\SMALL /R",
+     [("qvel B:\\WIDE\\SMALL /R", "qvel B:\\NARROW\\SMALL /R", 1.5)]),
 ]
+for size in ("10k", "100k", "1m"):
+    CASES.append(("deep-" + size,
+                  "a deep, narrow tree (chains of 8 folders, long lower-case names with blanks), %s files" % size,
+                  "floor -r",
+                  [("qvel /R /S", "floor -r", 1.3), ("qvel /R /S", "find -printf", 1.0),
+                   ("qvel /R /S", "du -ab", 1.0), ("qvel /R /S", "tree", 1.0),
+                   ("qvel /R /S /D", "du -ab", 1.0)]))
+# CPU time (user + system) goals: (case, command, against, highest ratio)
+CPU_GOALS = [("tree", "qvel /R /S", "floor -r", 1.3)]
+# How a ratio grows from the smallest tree to the largest.
+GROWTH = [("deep-10k", "deep-1m", "qvel /R /S", "floor -r")]
 MEMORY_CASE = "million"
 MEMORY_GOAL = ("qvel /R", "ls -l")  # the first must stay below the second
+MEMORY_LIMIT_MB = 160
+SLOW_GOAL = ("qvel /R /S", "ls -lR", 0.3, "500")  # at this many microseconds a call
 
 NOISE = ("The machine is shared (other work, compilers among it, runs at the same time), "
          "so absolute times are noisy; the ratios, taken side by side within one "
@@ -82,8 +98,10 @@ def main():
             continue
         results = json.load(open(path))["results"]
         times = {r["command"]: r["mean"] for r in results}
+        cpu = {r["command"]: r["user"] + r["system"] for r in results}
         spread = {r["command"]: r["stddev"] or 0.0 for r in results}
         summary["cases"][name] = times
+        summary.setdefault("cpu", {})[name] = cpu
         floor = next((k for k in times if k.startswith("floor")), None)
         peers = [k for k in times if not k.startswith("floor") and not k.startswith("qvel")]
         columns = []
@@ -92,13 +110,16 @@ def main():
         if baseline != floor and baseline not in peers:
             columns.append(("x " + baseline, baseline))
         lines = ["### %s\n" % name, title + "\n"]
-        lines.append("| command | mean ms | ± ms |" + "".join(" %s |" % c for c, _ in columns)
+        lines.append("| command | mean ms | ± ms | CPU ms |" + "".join(" %s |" % c for c, _ in columns)
+                     + "".join(" CPU %s |" % c for c, _ in columns)
                      + "".join(" vs %s |" % p for p in peers))
-        lines.append("|---|---:|---:|" + "---:|" * (len(columns) + len(peers)))
+        lines.append("|---|---:|---:|---:|" + "---:|" * (2 * len(columns) + len(peers)))
         for command, mean in times.items():
-            row = "| %s | %s | %s |" % (command, ms(mean), ms(spread[command]))
+            row = "| %s | %s | %s | %s |" % (command, ms(mean), ms(spread[command]), ms(cpu[command]))
             for _, against in columns:
                 row += " %.2f |" % (mean / times[against])
+            for _, against in columns:
+                row += " %.2f |" % (cpu[command] / cpu[against] if cpu[against] else float("nan"))
             for p in peers:
                 row += " %.2f |" % (mean / times[p]) if command.startswith("qvel") else " |"
             lines.append(row)
@@ -113,7 +134,53 @@ def main():
             lines.append("Goal: `%s` at most %.1f × `%s`: %.2f, %s%s\n"
                          % (command, limit, against, ratio, met(ratio, limit),
                             " (before: %.2f)" % was if was is not None else ""))
+        for goal_case, command, against, limit in CPU_GOALS:
+            if goal_case != name or command not in cpu or against not in cpu:
+                continue
+            ratio = cpu[command] / cpu[against]
+            summary["goals"].append({"case": name, "command": command, "against": against + " (CPU)",
+                                     "ratio": ratio, "goal": limit, "met": ratio <= limit})
+            was = before_goals.get((name, command, against + " (CPU)"))
+            lines.append("Goal: CPU time of `%s` at most %.1f × that of `%s`: %.2f, %s%s\n"
+                         % (command, limit, against, ratio, met(ratio, limit),
+                            " (before: %.2f)" % was if was is not None else ""))
         sections.append("\n".join(lines))
+
+    # The slow file system, one case per delay.
+    delays_path = os.path.join(out, "delays.txt")
+    delays = [d.strip() for d in open(delays_path)] if os.path.exists(delays_path) else []
+    if delays:
+        lines = ["### slow file system\n",
+                 "Every call of a FUSE passthrough waits the delay (no kernel caching). "
+                 "`/R` over 10,000 files in one folder; `/R /S` over 1,000 folders. "
+                 "Ratios of qvel's wall time to each peer's.\n",
+                 "| µs a call | qvel /R ms | ÷ ls -l | qvel /R /S ms | ÷ ls -lR | ÷ find | ÷ du -ab |",
+                 "|---:|---:|---:|---:|---:|---:|---:|"]
+        summary["slow"] = {}
+        for delay in delays:
+            results = json.load(open(os.path.join(out, "slow-%s.json" % delay)))["results"]
+            t = {r["command"]: r["mean"] for r in results}
+            summary["slow"][delay] = t
+            flat, walk = t["qvel /R (10,000 files)"], t["qvel /R /S"]
+            lines.append("| %s | %s | %.2f | %s | %.2f | %.2f | %.2f |"
+                         % (delay, ms(flat), flat / t["ls -l (10,000 files)"], ms(walk), walk / t["ls -lR"],
+                            walk / t["find -printf"], walk / t["du -ab"]))
+            command, against, limit, at = SLOW_GOAL
+            if delay == at:
+                ratio = t[command] / t[against]
+                summary["goals"].append({"case": "slow-" + delay, "command": command, "against": against,
+                                         "ratio": ratio, "goal": limit, "met": ratio <= limit})
+        lines.append("")
+        sections.append("\n".join(lines))
+
+    # Growth of a ratio from the smallest tree to the largest.
+    for small, large, command, against in GROWTH:
+        c = summary["cases"]
+        if small in c and large in c and command in c[small] and command in c[large]:
+            first = c[small][command] / c[small][against]
+            last = c[large][command] / c[large][against]
+            summary.setdefault("growth", []).append({"from": small, "to": large, "command": command,
+                                                     "against": against, "first": first, "last": last})
 
     memory_path = os.path.join(out, "memory.tsv")
     if os.path.exists(memory_path):
@@ -127,6 +194,10 @@ def main():
         for command, value in kb.items():
             lines.append("| %s | %.1f | %.2f |" % (command, value / 1024, value / kb[theirs]))
         lines.append("")
+        if mine in kb:
+            lines.append("Goal: `%s` at most %d MB: %.1f MB, %s\n"
+                         % (mine, MEMORY_LIMIT_MB, kb[mine] / 1024,
+                            "met" if kb[mine] / 1024 <= MEMORY_LIMIT_MB else "**not met**"))
         if mine in kb and theirs in kb:
             was = before["memory"] if before and before.get("memory") else None
             lines.append("Goal: `%s` below `%s`: %.1f MB against %.1f MB, %s%s\n"
@@ -160,6 +231,15 @@ def main():
                  ("%.2f | " % (was[mine] / was[theirs])
                   if was and mine in was and theirs in was else "– | ") if before else "",
                  kb[mine] / kb[theirs], "met" if kb[mine] < kb[theirs] else "**not met**"))
+    if mine in kb:
+        was = before.get("memory") if before else None
+        print("| %s | peak MB `%s` | %s%.1f | ≤ %d | %s |"
+              % (MEMORY_CASE, mine, ("%.1f | " % (was[mine] / 1024) if was and mine in was else "– | ")
+                 if before else "", kb[mine] / 1024, MEMORY_LIMIT_MB,
+                 "met" if kb[mine] / 1024 <= MEMORY_LIMIT_MB else "**not met**"))
+    for g in summary.get("growth", []):
+        print("\nGrowth of `%s` ÷ `%s` from %s to %s: %.2f to %.2f (× %.2f)"
+              % (g["command"], g["against"], g["from"], g["to"], g["first"], g["last"], g["last"] / g["first"]))
     print("\n## Cases\n")
     print("\n".join(sections))
 

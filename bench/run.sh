@@ -6,20 +6,27 @@
 # the reference's on every case. Results go to bench/out/ (results.md).
 # Not run by CI. See bench/README.md.
 #
-# Usage: bench/run.sh [--reference BIN] [--bin BIN] [--cases LIST] [FOLDER]
+# Usage: bench/run.sh [--reference BIN] [--bin BIN] [--cases LIST] [--pin]
+#                     [--out DIR] [--delays LIST] [FOLDER]
 #   --reference BIN  compare qvel's output with BIN's (env QVEL_REFERENCE)
 #   --bin BIN        time BIN instead of building qvel (env QVEL_BIN)
 #   --cases LIST     comma-separated subset of the cases (env BENCH_CASES)
+#   --pin            run every command under taskset -c 0 (one processor)
+#   --out DIR        where the results go (default bench/out)
+#   --delays LIST    microseconds a call of the slow file system waits
+#                    (default 100,500,1000; env BENCH_DELAYS)
 #   FOLDER           where the fixtures live (default $TMPDIR/qvel-bench)
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 repo=$(dirname "$here")
 out="$here/out"
-all_cases="ten typical small-under-big prefix big tree tree-d screen million"
+all_cases="ten typical small-under-big typed prefix big tree tree-d screen deep-10k deep-100k deep-1m slow million"
 
 reference=${QVEL_REFERENCE:-}
 bin=${QVEL_BIN:-}
 cases=${BENCH_CASES:-}
+delays=${BENCH_DELAYS:-100,500,1000}
+pin=
 fixtures=
 while [ $# -gt 0 ]; do
   case $1 in
@@ -29,7 +36,12 @@ while [ $# -gt 0 ]; do
     --bin=*) bin=${1#*=}; shift ;;
     --cases) cases=$2; shift 2 ;;
     --cases=*) cases=${1#*=}; shift ;;
-    -h | --help) sed -n '2,13p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    --pin) pin=1; shift ;;
+    --out) out=$2; shift 2 ;;
+    --out=*) out=${1#*=}; shift ;;
+    --delays) delays=$2; shift 2 ;;
+    --delays=*) delays=${1#*=}; shift ;;
+    -h | --help) sed -n '2,18p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
     -*) echo "unknown option: $1" >&2; exit 2 ;;
     *) fixtures=$1; shift ;;
   esac
@@ -70,7 +82,7 @@ fi
 
 mkdir -p "$out"
 # A report shows this run only: results of earlier runs are removed.
-rm -rf "$out"/*.json "$out/memory.tsv" "$out/check.txt" "$out/meta.tsv" "$out/check"
+rm -rf "$out"/*.json "$out/memory.tsv" "$out/check.txt" "$out/meta.tsv" "$out/check" "$out/delays.txt"
 
 if [ -n "$bin" ]; then
   qvel=$(realpath "$bin")
@@ -92,12 +104,21 @@ cc -O2 -o "$out/pty_run" "$here/pty_run.c" -lutil
 floor="$out/floor"
 pty="$out/pty_run"
 
-echo "== fixtures under $fixtures"
-if wanted million; then
-  python3 "$here/make_fixtures.py" "$fixtures" --million
-else
-  python3 "$here/make_fixtures.py" "$fixtures"
+slowfs=
+if wanted slow; then
+  if [ -e /dev/fuse ] && command -v fusermount3 >/dev/null && pkg-config --exists fuse3 2>/dev/null; then
+    cc -O2 -o "$out/slowfs" "$here/slowfs.c" $(pkg-config --cflags --libs fuse3)
+    slowfs="$out/slowfs"
+  else
+    echo "no FUSE here (/dev/fuse, fusermount3, libfuse3-dev): the slow case is left out" >&2
+  fi
 fi
+
+echo "== fixtures under $fixtures"
+fixture_flags=()
+wanted million && fixture_flags+=(--million)
+wanted deep-1m && fixture_flags+=(--deep-1m)
+python3 "$here/make_fixtures.py" "$fixtures" "${fixture_flags[@]}"
 
 {
   printf 'binary\t%s\n' "$qvel"
@@ -105,12 +126,15 @@ fi
   printf 'started\t%s\n' "$(date -u '+%Y-%m-%d %H:%M UTC')"
   printf 'processors\t%s\n' "$(nproc)"
   printf 'load at start\t%s\n' "$(cut -d' ' -f1-3 /proc/loadavg)"
+  printf 'processors used\t%s\n' "$([ -n "$pin" ] && echo 'one (taskset -c 0)' || echo all)"
 } >"$out/meta.tsv"
 
-# qvel lists the current directory of drive B:, mapped to the fixtures.
-q() { echo "cd $fixtures/$1 && QVELDRIVES='B=$fixtures' $qvel ${*:2} >/dev/null"; }
+# qvel lists the current directory of drive B:, mapped to the fixtures;
+# with --pin every command runs on processor 0 alone.
+run_on=${pin:+taskset -c 0 }
+q() { echo "cd $fixtures/$1 && QVELDRIVES='B=$fixtures' $run_on$qvel ${*:2} >/dev/null"; }
 q_cpu0() { echo "cd $fixtures/$1 && QVELDRIVES='B=$fixtures' taskset -c 0 $qvel ${*:2} >/dev/null"; }
-in_dir() { echo "cd $fixtures/$1 && ${*:2} >/dev/null"; }
+in_dir() { echo "cd $fixtures/$1 && $run_on${*:2} >/dev/null"; }
 
 hf() {
   local name=$1
@@ -148,6 +172,15 @@ if wanted small-under-big; then
     -n "floor (under big parent)" "$(in_dir wide/small "$floor" .)" \
     -n "qvel /R (under big parent)" "$(q wide/small /R)" \
     -n "qvel /R (elsewhere)" "$(q narrow/small /R)"
+fi
+
+if wanted typed; then
+  echo "== a path typed in upper case whose folder is named in lower case, under a parent of 200,000 entries"
+  check typed . 'B:\WIDE\SMALL' /R
+  check typed-elsewhere . 'B:\NARROW\SMALL' /R
+  hf typed \
+    -n "qvel B:\\NARROW\\SMALL /R" "$(q . "'B:\\NARROW\\SMALL'" /R)" \
+    -n "qvel B:\\WIDE\\SMALL /R" "$(q . "'B:\\WIDE\\SMALL'" /R)"
 fi
 
 if wanted prefix; then
@@ -197,6 +230,47 @@ if wanted tree-d; then
     -n "qvel /R /S /D (cpu 0)" "$(q_cpu0 tree /R /S /D)"
 fi
 
+for size in 10k 100k 1m; do
+  wanted "deep-$size" || continue
+  echo "== a deep, narrow tree of long lower-case names, $size files"
+  check "deep-$size" "deep-$size" /R /S
+  check "deep-$size-sizes" "deep-$size" /R /S /D
+  hf "deep-$size" \
+    -n "floor -r" "$(in_dir "deep-$size" "$floor" -r .)" \
+    -n "qvel /R /S" "$(q "deep-$size" /R /S)" \
+    -n "qvel /R /S /D" "$(q "deep-$size" /R /S /D)" \
+    -n "find -printf" "$(in_dir "deep-$size" find . -printf "'%p %s %t\n'")" \
+    -n "du -ab" "$(in_dir "deep-$size" du -ab)" \
+    -n "tree" "$(in_dir "deep-$size" tree)"
+done
+
+if [ -n "$slowfs" ]; then
+  # Two mounts of the slow file system: 10,000 files in one folder, and
+  # 1,000 folders. Every call waits the delay; the kernel caches nothing.
+  mounts="$out/mnt"
+  mkdir -p "$mounts/flat" "$mounts/folders"
+  unmount() { fusermount3 -u "$mounts/flat" 2>/dev/null || true; fusermount3 -u "$mounts/folders" 2>/dev/null || true; }
+  trap unmount EXIT
+  for delay in ${delays//,/ }; do
+    echo "== a slow file system: $delay microseconds a call"
+    unmount
+    "$slowfs" "$fixtures/screen" "$mounts/flat" "$delay"
+    "$slowfs" "$fixtures/slowtree" "$mounts/folders" "$delay"
+    sq() { echo "cd $mounts/$1 && QVELDRIVES='B=$mounts' $run_on$qvel ${*:2} >/dev/null"; }
+    sd() { echo "cd $mounts/$1 && $run_on${*:2} >/dev/null"; }
+    hyperfine --warmup 0 --runs 2 --export-json "$out/slow-$delay.json" \
+      -n "qvel /R (10,000 files)" "$(sq flat /R)" \
+      -n "ls -l (10,000 files)" "$(sd flat ls -l)" \
+      -n "qvel /R /S" "$(sq folders /R /S)" \
+      -n "ls -lR" "$(sd folders ls -lR)" \
+      -n "find -printf" "$(sd folders find . -printf "'%p %s %t\n'")" \
+      -n "du -ab" "$(sd folders du -ab)"
+    printf '%s\n' "$delay" >>"$out/delays.txt"
+  done
+  unmount
+  trap - EXIT
+fi
+
 if wanted screen; then
   echo "== the screen form in an 80x25 pseudo-terminal, 10,000 files"
   check screen screen "@pty" /P
@@ -216,7 +290,7 @@ if wanted million; then
   peak() {
     local name=$1
     shift
-    (cd "$fixtures/million" && QVELDRIVES="B=$fixtures" /usr/bin/time -f %M -o "$out/rss.tmp" "$@" >/dev/null)
+    (cd "$fixtures/million" && QVELDRIVES="B=$fixtures" /usr/bin/time -f %M -o "$out/rss.tmp" $run_on"$@" >/dev/null)
     printf '%s\t%s\n' "$name" "$(tail -n 1 "$out/rss.tmp")" >>"$out/memory.tsv"
     echo "$name: $(tail -n 1 "$out/rss.tmp") kB"
   }

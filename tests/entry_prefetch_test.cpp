@@ -40,6 +40,15 @@ const Ahead kSettings[] = {{kOff, 1, true},
                            {1, 1 << 20, false},
                            {entry_prefetch::kLeastEntries, 1 << 20, true}};
 
+// The view reloaded with the setting, all else as a run has it.
+void tune(const Ahead& setting) {
+  dos::view::ViewTuning tuning;
+  tuning.leastEntriesAhead = setting.leastEntries;
+  tuning.entriesAhead = setting.window;
+  tuning.readAhead = setting.readAhead;
+  dos::view::reload(tuning);
+}
+
 std::string facts(const std::vector<Listed>& entries) {
   std::string out;
   for (const Listed& e : entries) {
@@ -106,7 +115,7 @@ class ExaminedAheadTest : public FixtureDrive {
     tree_.dir("c/tree/top0/.hid");
   }
   void TearDown() override {
-    dos::view::setExaminedAhead(entry_prefetch::kLeastEntries, 32 * 1024);
+    dos::view::reload();
     FixtureDrive::TearDown();
   }
 
@@ -129,14 +138,14 @@ class ExaminedAheadTest : public FixtureDrive {
 };
 
 TEST_F(ExaminedAheadTest, SameListingWithAndWithout) {
-  dos::view::setExaminedAhead(kOff, 1, false);
+  tune({kOff, 1, false});
   const std::string oneAtATime = everything();
   ASSERT_NE(oneAtATime.find("file-0698.dat"), std::string::npos);
   ASSERT_NE(oneAtATime.find("z-dangling"), std::string::npos);
   for (const Ahead& setting : kSettings) {
     SCOPED_TRACE("from " + std::to_string(setting.leastEntries) + " entries, " +
                  std::to_string(setting.window) + " at a time");
-    dos::view::setExaminedAhead(setting.leastEntries, setting.window);
+    tune(setting);
     EXPECT_EQ(everything(), oneAtATime);
   }
 }

@@ -1,4 +1,6 @@
 // DOS paths: full-path forms and how components find their host entries.
+#include "platform/posix/paths.h"
+
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
@@ -154,6 +156,101 @@ TEST_F(DosViewTest, UpperCasePathsAndAttributesNameTheEntriesTyped) {
   EXPECT_EQ(attributes, dos::kAttrDirectory);
   EXPECT_FALSE(dos::getFileAttributes("C:\\Docs\\b.txt", attributes));
   EXPECT_FALSE(dos::getFileAttributes("C:\\Nowhere\\a.txt", attributes));
+}
+
+// A typed component in any case names what the folder's names say it names:
+// a short name in another case by probing its case variants, anything else
+// by one read of the folder's names, never two, for the search and the
+// attribute look-up of the same path alike. Each answer is checked against
+// the one a snapshot of the whole folder gives.
+TEST_F(DosViewTest, TypedComponentsInAnyCaseResolveAsTheFolderSays) {
+  struct Case {
+    std::vector<const char*> folders;  // in the parent, each holding a file of its own name + ".f"
+    const char* typed;
+    const char* found;  // the folder it names, or null
+    unsigned nameReads;
+  };
+  const Case cases[] = {
+      {{"small"}, "SMALL", "small", 0},
+      {{"Small", "small"}, "SMALL", "Small", 0},           // the first in byte order owns the alias
+      {{"SMALL", "Small", "small"}, "sMaLl", "SMALL", 0},  // and is its own
+      {{"small.d"}, "SMALL.D", "small.d", 0},
+      {{"x1"}, "X1", "x1", 0},
+      {{"other"}, "SMALL", nullptr, 0},
+      {{"sm_all"}, "SM_ALL", "sm_all", 1},  // '_' may stand for what a name cannot hold
+      {{"Sub Folder"}, "SUBFOL~1", "Sub Folder", 1},
+      {{"Sub Folder"}, "sub folder", "Sub Folder", 1},
+      {{"abcdefgh.ijk"}, "ABCDEFGH.IJK", "abcdefgh.ijk", 1},  // too many letters to probe
+      {{"caf\xc3\xa9"}, "CAF\x90", "caf\xc3\xa9", 1},         // not ASCII
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.typed);
+    FixtureTree tree;
+    for (int i = 0; i < 50; ++i) tree.file("c/p/file-" + std::to_string(i) + ".dat");
+    for (const char* folder : c.folders) tree.file(std::string("c/p/") + folder + "/" + "f.f");
+    mapDrives("C=" + tree.path("c"));
+    const std::string path = std::string("C:\\p\\") + c.typed;
+    const unsigned before = dos::view::componentNameReads();
+    uint8_t attributes = 0;
+    const bool exists = dos::getFileAttributes(path.c_str(), attributes);
+    const auto listed = classicList(path + "\\*.*");
+    EXPECT_EQ(dos::view::componentNameReads() - before, c.nameReads);
+    EXPECT_EQ(exists, c.found != nullptr);
+    EXPECT_EQ(listed.empty(), c.found == nullptr);
+    // The same path once the parent is held as a snapshot.
+    dos::view::reload();
+    classicList("C:\\p\\*.*");
+    const auto fromSnapshot = classicList(path + "\\*.*");
+    EXPECT_EQ(names(listed), names(fromSnapshot));
+    if (!c.found) continue;
+    std::string host;
+    ASSERT_TRUE(dos::view::resolveDir(1 + 'C' - 'A', {"p", c.typed}, 2, host));
+    EXPECT_EQ(host, tree.path(std::string("c/p/") + c.found));
+  }
+}
+
+}  // namespace
+
+namespace {
+
+using namespace dos_view_testing;
+
+// Lists the folder and every folder below it as the lister's walk does:
+// each by its alias, depth first; resolved paths forgotten before each, as
+// when the walk has filled the cache of them.
+unsigned walkFolders(const std::string& path) {
+  dos::view::resetPaths();
+  unsigned folders = 1;
+  for (const Listed& e : classicList(path + "*.*"))
+    if ((e.attributes & dos::kAttrDirectory) && e.name != "." && e.name != "..")
+      folders += walkFolders(path + e.name + "\\");
+  return folders;
+}
+
+// Deep, narrow chains of folders with long names: a folder the walk comes
+// back to after more folders than the view keeps snapshots of is not read
+// again to find its next subfolder.
+TEST_F(DosViewTest, TheWalkReadsEachFolderOnce) {
+  FixtureTree tree;
+  for (int chain = 0; chain < 4; ++chain) {
+    std::string folder = "c/project folder " + std::to_string(chain);
+    for (int level = 0; level < 12; ++level) {
+      tree.file(folder + "/meeting notes.txt");
+      folder += "/nested level " + std::to_string(level);
+    }
+  }
+  mapDrives("C=" + tree.path("c"));
+  // Every folder read by the walk itself: none ahead of it.
+  dos::view::ViewTuning tuning;
+  tuning.readAhead = false;
+  dos::view::reload(tuning);
+  const unsigned reads = dos::view::directoryReads();
+  const unsigned nameReads = dos::view::componentNameReads();
+  const unsigned folders = walkFolders("C:\\");
+  EXPECT_EQ(folders, 1u + 4 * 12);
+  EXPECT_EQ(dos::view::directoryReads() - reads, folders);
+  EXPECT_EQ(dos::view::componentNameReads() - nameReads, 0u);
+  dos::view::reload();
 }
 
 }  // namespace

@@ -268,15 +268,27 @@ TEST_F(DirSizeTest, ListingsOfTheWalkAreTheSameFromWhatTheCountLearned) {
   walk(options, "C:\\SMALL\\", "C:\\SMALL\\", InnerTotals::dropped, plainSizes, &plainListings);
   ASSERT_EQ(plainListings.size(), 8u);
 
+  // Racily clean: every directory counted changed, as far as its time
+  // stamps can tell, within the window before the count read it (the
+  // fixture was made just now), so none of what was learned is taken.
+  constexpr int64_t kNever = -1, kTenYears = int64_t{315360000} * 1000000000;
   const struct {
     const char* name;
     size_t budget;
-  } cases[] = {{"everything kept", 64u << 20}, {"a budget for a few directories", 2000}, {"nothing kept", 0}};
+    int64_t racyWindowNs;
+  } cases[] = {{"everything kept", 64u << 20, kNever},
+               {"a budget for a few directories", 2000, kNever},
+               {"nothing kept", 0, kNever},
+               {"everything kept, but racily clean", 64u << 20, kTenYears}};
   std::vector<unsigned> reads;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    dos::view::reload();
-    dos::view::setLearnedBudget(c.budget);
+    // What the count learned alone: no directory read ahead of the walk.
+    dos::view::ViewTuning tuning;
+    tuning.readAhead = false;
+    tuning.learnedBudget = c.budget;
+    tuning.racyWindowNs = c.racyWindowNs;
+    dos::view::reload(tuning);
     std::map<std::string, uint64_t> sizes;
     std::map<std::string, std::string> listings;
     const unsigned before = dos::view::directoryReads();
@@ -285,13 +297,14 @@ TEST_F(DirSizeTest, ListingsOfTheWalkAreTheSameFromWhatTheCountLearned) {
     EXPECT_EQ(sizes, plainSizes);
     EXPECT_EQ(listings, plainListings);
   }
-  dos::view::setLearnedBudget(64u << 20);
+  dos::view::reload();
   // Everything kept: the view reads SMALL alone (the path to it is resolved
   // without reading the root), nothing below; what the budget leaves out is
-  // read when it is listed.
+  // read when it is listed, and so is every racily clean directory.
   EXPECT_EQ(reads[0], 1u);
   EXPECT_GT(reads[1], reads[0]);
   EXPECT_GT(reads[2], reads[1]);
+  EXPECT_EQ(reads[3], reads[2]);
 }
 
 TEST_F(DirSizeTest, ADirectoryChangedAfterTheCountIsReadAgain) {
@@ -299,11 +312,18 @@ TEST_F(DirSizeTest, ADirectoryChangedAfterTheCountIsReadAgain) {
   tree.file("top/one/a.txt", 1);
   tree.file("top/two/b.txt", 2);
   mapDrive(tree);
-  dos::view::reload();
+  // Never racily clean, so that what the count learned of ONE is taken; the
+  // change to TWO is given a time of its own, so that it shows in TWO's
+  // times whatever the clock's tick.
+  dos::view::ViewTuning tuning;
+  tuning.readAhead = false;
+  tuning.racyWindowNs = -1;
+  dos::view::reload(tuning);
   uint64_t total = 0;
   ASSERT_TRUE(dos::subtreeSize("C:\\TOP\\ONE\\", true, total));  // counts TWO beside it too
   EXPECT_EQ(total, 1u);
   tree.file("top/two/new.txt", 3);
+  tree.setTime("top/two", testing_support::utcTime(2001, 2, 3));
 
   std::map<std::string, uint64_t> sizes;
   std::map<std::string, std::string> listings;
@@ -313,6 +333,7 @@ TEST_F(DirSizeTest, ADirectoryChangedAfterTheCountIsReadAgain) {
   walk(options, "C:\\TOP\\TWO\\", "C:\\TOP\\", InnerTotals::kept, sizes, &listings);
   EXPECT_EQ(dos::view::directoryReads(), before + 1) << "TWO changed";
   EXPECT_NE(listings["C:\\TOP\\TWO\\"].find("NEW.TXT"), std::string::npos);
+  dos::view::reload();
 }
 
 }  // namespace

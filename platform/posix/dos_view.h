@@ -16,7 +16,9 @@
 namespace dos::view {
 
 // Re-reads QVELDRIVES and the working directory and drops every snapshot,
-// cached path and open search; open files stay open.
-void reload();
+// cached path and open search; open files stay open. The view then works
+// with the tuning given (a test's own configuration; a run keeps the
+// defaults).
+void reload(const ViewTuning& tuning = ViewTuning());
 
 }  // namespace dos::view

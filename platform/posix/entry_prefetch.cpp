@@ -5,6 +5,7 @@
 // and take the newest queued path first, as a walk goes depth-first.
 #include "platform/posix/entry_prefetch.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -13,8 +14,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include <new>
 #include <unordered_map>
 #include <vector>
 
@@ -31,36 +31,64 @@ constexpr size_t kBlock = 256;
 }  // namespace
 
 void statAll(int fd, size_t count, EntryAt entryAt, const void* entries, tree_bytes::EntryStatus* out) {
-  std::atomic<size_t> next{0};
-  auto work = [&] {
-    for (;;) {
-      const size_t from = next.fetch_add(kBlock, std::memory_order_relaxed);
-      if (from >= count) return;
-      const size_t to = std::min(count, from + kBlock);
-      for (size_t i = from; i < to; ++i) {
-        struct stat st;
-        bool link = false;
-        unsigned char type = 0;
-        const char* name = entryAt(entries, i, type);
-        const bool present = tree_bytes::entryStatus(fd, name, type, st, link);
-        out[i] = {present ? static_cast<uint64_t>(st.st_size) : 0,
-                  present ? static_cast<int64_t>(st.st_mtim.tv_sec) : 0,
-                  present ? static_cast<uint32_t>(st.st_mode) : 0, present, present && link};
+  struct Shared {
+    std::atomic<size_t> next{0};
+    size_t count;
+    EntryAt entryAt;
+    const void* entries;
+    int fd;
+    tree_bytes::EntryStatus* out;
+    std::mutex mutex;
+    std::condition_variable finished;
+    unsigned helpers = 0;  // still working, under the mutex
+
+    void operator()() {
+      work();
+      std::lock_guard<std::mutex> lock(mutex);
+      if (--helpers == 0) finished.notify_all();
+    }
+    void work() {
+      for (;;) {
+        const size_t from = next.fetch_add(kBlock, std::memory_order_relaxed);
+        if (from >= count) return;
+        const size_t to = std::min(count, from + kBlock);
+        for (size_t i = from; i < to; ++i) {
+          struct stat st;
+          bool link = false;
+          unsigned char type = 0;
+          const char* name = entryAt(entries, i, type);
+          const bool present = tree_bytes::entryStatus(fd, name, type, st, link);
+          out[i] = {present ? static_cast<uint64_t>(st.st_size) : 0,
+                    present ? static_cast<int64_t>(st.st_mtim.tv_sec) : 0,
+                    present ? static_cast<uint32_t>(st.st_mode) : 0, present, present && link};
+        }
       }
     }
   };
-  std::vector<std::thread> helpers;
+  Shared shared;
+  shared.count = count;
+  shared.entryAt = entryAt;
+  shared.entries = entries;
+  shared.fd = fd;
+  shared.out = out;
+  // Helpers only where there are blocks to share and processors to share
+  // them with; each that cannot be had leaves more to the others.
   const size_t blocks = (count + kBlock - 1) / kBlock;
-  const unsigned wanted = blocks <= 1 ? 1 : static_cast<unsigned>(std::min<size_t>(blocks, threadsAllowed()));
+  const unsigned wanted = static_cast<unsigned>(std::min<size_t>(blocks, threadsAllowed()));
   for (unsigned i = 1; i < wanted; ++i) {
-    try {
-      helpers.emplace_back(work);
-    } catch (const std::system_error&) {
-      break;  // fewer threads, the same statuses
+    {
+      std::lock_guard<std::mutex> lock(shared.mutex);
+      ++shared.helpers;
+    }
+    if (!worker_threads::startHelper(&shared)) {
+      std::lock_guard<std::mutex> lock(shared.mutex);
+      --shared.helpers;
+      break;
     }
   }
-  work();
-  for (std::thread& t : helpers) t.join();
+  shared.work();
+  std::unique_lock<std::mutex> lock(shared.mutex);
+  shared.finished.wait(lock, [&] { return shared.helpers == 0; });
 }
 
 namespace {
@@ -87,6 +115,7 @@ class ReadAhead {
   }
 
   bool take(const std::string& path, tree_bytes::LearnedDirectory& out) {
+    if (!started_) return false;  // nothing was ever queued
     std::unique_lock<std::mutex> lock(mutex_);
     auto it = slots_.find(path);
     if (it == slots_.end()) return false;
@@ -99,6 +128,7 @@ class ReadAhead {
     if (read) {
       bytes_ -= it->second.directory.bytes();
       out = std::move(it->second.directory);
+      roomLeft_.notify_all();
     }
     slots_.erase(it);  // a path still queued is skipped when it comes up
     return read;
@@ -114,42 +144,52 @@ class ReadAhead {
   bool startWorkers() {
     if (started_) return workers_ > 0;
     started_ = true;
-    // One processor is left to the walk itself.
+    // One processor is left to the walk itself; the budget of the process
+    // may give fewer.
     const unsigned helpers = threadsAllowed() - 1;
-    for (unsigned i = 0; i < helpers; ++i) {
-      try {
-        std::thread([this] { work(); }).detach();
-        ++workers_;
-      } catch (const std::system_error&) {
-        break;
-      }
-    }
+    for (unsigned i = 0; i < helpers && worker_threads::startHelper(this); ++i) ++workers_;
     return workers_ > 0;
   }
 
+ public:
+  void operator()() { work(); }
+
+ private:
   void work() {
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       work_.wait(lock, [&] { return !queue_.empty(); });
       const std::string path = std::move(queue_.back());
       queue_.pop_back();
+      // Over the budget, the read waits until the walk has taken enough of
+      // what was read; a path the walk reaches meanwhile it reads itself.
+      roomLeft_.wait(lock, [&] { return bytes_ < kAheadBudget; });
       const auto it = slots_.find(path);
       if (it == slots_.end() || it->second.state != State::queued) continue;
-      if (bytes_ >= kAheadBudget) {
-        slots_.erase(it);  // read when the walk comes to it
-        continue;
-      }
       it->second.state = State::reading;
       lock.unlock();
       tree_bytes::LearnedDirectory directory;
-      const bool read = readDirectory(path, directory);
+      bool read = false;
+      try {
+        read = readDirectory(path, directory);
+      } catch (const std::bad_alloc&) {
+        directory = tree_bytes::LearnedDirectory();  // no memory for it: the walk reads it
+      }
       lock.lock();
       // A slot being read is never erased by take, which waits for it.
       Slot& slot = slots_[path];
       if (read) {
         bytes_ += directory.bytes();
+        // Its subtree comes next: the walk goes into every subdirectory of
+        // a directory it lists, depth first, as the queue is taken.
+        const size_t queuedBefore = queue_.size();
+        try {
+          queueSubdirectories(directory);
+        } catch (const std::bad_alloc&) {
+        }
         slot.directory = std::move(directory);
         slot.state = State::read;
+        if (queue_.size() > queuedBefore) work_.notify_all();
       } else {
         slots_.erase(path);
       }
@@ -157,9 +197,26 @@ class ReadAhead {
     }
   }
 
+  // Under the lock. The last of the directory's subdirectories is queued
+  // first, so that the first is taken first.
+  void queueSubdirectories(const tree_bytes::LearnedDirectory& directory) {
+    for (size_t i = directory.entries.size(); i-- > 0;) {
+      const tree_bytes::LearnedEntry& e = directory.entries[i];
+      const bool isDirectory = e.type == DT_DIR || (e.type == DT_UNKNOWN && e.status.present &&
+                                                    !e.status.link && S_ISDIR(e.status.mode));
+      if (!isDirectory) continue;
+      if (queue_.size() >= kMostQueued) return;
+      std::string path = host_directory::join(
+          directory.hostPath, std::string_view(directory.names.data() + e.nameOffset, e.nameLength));
+      if (!slots_.emplace(path, Slot{}).second) continue;
+      queue_.push_back(std::move(path));
+    }
+  }
+
   static bool readDirectory(const std::string& path, tree_bytes::LearnedDirectory& out) {
     const int fd = host_directory::openDirectory(path);
     if (fd < 0) return false;
+    out.readAt = tree_bytes::readMoment();
     const bool read = fstatat(fd, "", &out.self, AT_EMPTY_PATH) == 0;
     if (read) tree_bytes::learnEntries(fd, out);
     close(fd);
@@ -174,6 +231,7 @@ class ReadAhead {
   std::mutex mutex_;
   std::condition_variable work_;
   std::condition_variable done_;
+  std::condition_variable roomLeft_;  // bytes_ fell below the budget
   std::vector<std::string> queue_;
   std::unordered_map<std::string, Slot> slots_;
   size_t bytes_ = 0;

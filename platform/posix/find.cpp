@@ -112,6 +112,10 @@ bool statDot(Snapshot& snapshot, bool parent, Found& out) {
   const struct stat* known = parent && snapshot.searchable ? view::parentStatus(snapshot) : nullptr;
   if (known) {
     st = *known;
+  } else if (!parent && snapshot.fd < 0 && snapshot.searchable) {
+    // Taken from what a count or the read-ahead learned: the status asked
+    // as the snapshot was made is the directory's own.
+    st = snapshot.self;
   } else {
     const int fd = snapshot.dirFd();
     if (fd < 0 || fstatat(fd, parent ? ".." : ".", &st, 0) != 0) return false;
@@ -154,7 +158,7 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
   out.link = link;
   fillFromStat(st, out);
   out.longName = entry.name();
-  out.alias = entry.alias;
+  out.alias = entry.alias();
   return true;
 }
 
@@ -172,7 +176,7 @@ bool nextMatch(Snapshot& snapshot, uint32_t& position, NameTest nameMatches, Att
       if (!nameMatches(name, name) || !statDot(snapshot, at == 1, out)) continue;
     } else {
       const SnapEntry& e = snapshot.entries[at - dots];
-      if (!nameMatches(e.name(), e.alias) || !statEntry(snapshot, e, out)) continue;
+      if (!nameMatches(e.name(), e.alias()) || !statEntry(snapshot, e, out)) continue;
     }
     if (attributesPass(out.attributes)) return true;
   }

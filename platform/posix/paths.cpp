@@ -13,6 +13,7 @@
 //
 #include "platform/posix/paths.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -60,39 +61,163 @@ const SnapEntry* findComponent(Snapshot& snapshot, const std::string& exact, con
   return nullptr;
 }
 
+// At most this many letters in a typed component are tried in every case
+// (2^n probes); a component with more is looked up in its folder's names.
+constexpr size_t kMostProbedLetters = 6;
+
+// The host names that a typed component can name, tried in every case of its
+// letters, first in byte order first (capitals sort before small letters).
+// Under the alias rules a component that is printable ASCII, a valid 8.3 name
+// once upper-cased and free of '~' and '_' is the alias of one of its own case
+// variants only, the first of them in byte order, and no other entry's long
+// name equals it ignoring case: so the first variant that exists is exactly
+// what a read of the whole folder would answer, and none means no entry.
+// False where the rule does not apply; then found says nothing.
+bool probeCaseVariants(const std::string& parentHost, const std::string& component, std::string& host,
+                       bool* knownDirectory, bool& found) {
+  if (!ascii::isPrintable(component) || component.find_first_of("~_") != std::string::npos ||
+      !isValidShortName(ascii::upperCopy(component)))
+    return false;
+  std::vector<size_t> letters;
+  for (size_t i = 0; i < component.size(); ++i)
+    if (ascii::upper(component[i]) != ascii::lower(component[i])) letters.push_back(i);
+  if (letters.size() > kMostProbedLetters) return false;
+  const int fd = host_directory::openDirectory(parentHost);
+  if (fd < 0) {
+    found = false;
+    return true;
+  }
+  std::string variant = component;
+  found = false;
+  const size_t variants = size_t{1} << letters.size();
+  for (size_t bits = 0; bits < variants && !found; ++bits) {
+    // The first letter is the highest bit, so the variants come in byte order.
+    for (size_t k = 0; k < letters.size(); ++k) {
+      const char c = component[letters[k]];
+      variant[letters[k]] = (bits >> (letters.size() - 1 - k)) & 1 ? ascii::lower(c) : ascii::upper(c);
+    }
+    struct stat st;
+    if (fstatat(fd, variant.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0) {
+      found = true;
+      host = variant;
+      if (knownDirectory) *knownDirectory = S_ISDIR(st.st_mode);
+    }
+  }
+  close(fd);
+  return true;
+}
+
+// Whether a host name could hold an alias whose part before its tail starts
+// with first: the first character of its basis name is that character.
+bool mayHoldAlias(std::string_view name, char first) {
+  for (const char c : name) {
+    if (c == '.' || c == ' ') continue;
+    if (static_cast<unsigned char>(c) >= 0x80) return true;  // its CP437 form decides
+    const char shortForm = shortNameChar(c);
+    return (shortForm ? shortForm : '_') == first;
+  }
+  return first == '_';
+}
+
+// The last folder read by name for a typed component, and what it answered:
+// a path is resolved, and then its last component examined, by two callers
+// that each look the same component up (the folder read once).
+struct NamesAnswer {
+  std::string parentHost;
+  struct stat parent {};
+  std::string component;
+  bool found = false;
+  std::string host;
+  bool directory = false;
+};
+
+unsigned gComponentNameReads = 0;
+
+NamesAnswer& lastNamesAnswer() {
+  static NamesAnswer* answer = new NamesAnswer;  // lives for the run
+  return *answer;
+}
+
+bool sameDirectoryState(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino && a.st_mtim.tv_sec == b.st_mtim.tv_sec &&
+         a.st_mtim.tv_nsec == b.st_mtim.tv_nsec && a.st_ctim.tv_sec == b.st_ctim.tv_sec &&
+         a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
 // The host name in parentHost that component names, from the directory's
 // names alone, for a component that is not a host name as typed: no entry
 // is examined, no snapshot is kept, and only the names that could hold the
-// alias asked for are given aliases.
+// alias asked for are sorted and given aliases. Each step takes the first
+// host name in byte order that passes it, as a sorted snapshot would.
 bool matchByNames(const std::string& parentHost, const std::string& exact, const std::string& component,
                   std::string& host, bool* knownDirectory) {
   const int fd = host_directory::openDirectory(parentHost);
   if (fd < 0) return false;
-  host_directory::SortedNames list;
-  host_directory::readSortedNames(fd, list);
-  close(fd);
-  std::vector<std::string_view> names(list.names.size());
-  for (size_t i = 0; i < names.size(); ++i) names[i] = list.at(i);
-  const auto take = [&](size_t i) {
-    host = names[i];
-    if (knownDirectory) *knownDirectory = list.names[i].type == DT_DIR;
+  struct stat parent;
+  const bool stated = fstat(fd, &parent) == 0;
+  NamesAnswer& last = lastNamesAnswer();
+  if (stated && last.parentHost == parentHost && last.component == component &&
+      sameDirectoryState(last.parent, parent)) {
+    close(fd);
+    if (!last.found) return false;
+    host = last.host;
+    if (knownDirectory) *knownDirectory = last.directory;
     return true;
+  }
+  ++gComponentNameReads;
+  host_directory::SortedNames list;
+  host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
+    list.names.push_back({0, static_cast<uint32_t>(list.store.size()), static_cast<uint32_t>(length), type});
+    list.store.insert(list.store.end(), name, name + length + 1);
+  });
+  close(fd);
+  const size_t n = list.names.size();
+  size_t chosen = n;
+  // The first in byte order of the names that pass.
+  const auto firstPassing = [&](auto passes) {
+    size_t best = n;
+    for (size_t i = 0; i < n; ++i)
+      if (passes(i) && (best == n || list.at(i) < list.at(best))) best = i;
+    return best;
   };
-  const auto exactAt = std::lower_bound(names.begin(), names.end(), std::string_view(exact));
-  if (exactAt != names.end() && *exactAt == exact) return take(static_cast<size_t>(exactAt - names.begin()));
-  const size_t owner = aliasOwner(names.data(), names.size(), ascii::upperCopy(component));
-  if (owner < names.size()) return take(owner);
-  std::vector<std::string> longNames(names.size());
-  for (size_t i = 0; i < names.size(); ++i)
-    if (!ascii::isPrintable(names[i])) longNames[i] = cp437::fromHost(names[i]);
-  const auto longName = [&](size_t i) {
-    return longNames[i].empty() ? names[i] : std::string_view(longNames[i]);
-  };
-  for (size_t i = 0; i < names.size(); ++i)
-    if (longName(i) == component) return take(i);
-  for (size_t i = 0; i < names.size(); ++i)
-    if (ascii::equalsIgnoringCase(longName(i), component)) return take(i);
-  return false;
+  chosen = firstPassing([&](size_t i) { return list.at(i) == exact; });
+  const std::string upper = ascii::upperCopy(component);
+  if (chosen == n && isValidShortName(upper)) {
+    const size_t tilde = upper.substr(0, upper.find('.')).rfind('~');
+    const bool anyFirst = tilde == 0;
+    std::vector<size_t> candidates;
+    for (size_t i = 0; i < n; ++i)
+      if (anyFirst || mayHoldAlias(list.at(i), upper[0])) candidates.push_back(i);
+    std::sort(candidates.begin(), candidates.end(),
+              [&](size_t a, size_t b) { return list.at(a) < list.at(b); });
+    std::vector<std::string_view> names(candidates.size());
+    for (size_t k = 0; k < candidates.size(); ++k) names[k] = list.at(candidates[k]);
+    const size_t owner = aliasOwner(names.data(), names.size(), upper);
+    if (owner < names.size()) chosen = candidates[owner];
+  }
+  if (chosen == n) {
+    std::string scratch;
+    const auto longName = [&](size_t i) -> std::string_view {
+      const std::string_view name = list.at(i);
+      if (ascii::isPrintable(name)) return name;
+      scratch = cp437::fromHost(name);
+      return scratch;
+    };
+    chosen = firstPassing([&](size_t i) { return longName(i) == component; });
+    if (chosen == n)
+      chosen = firstPassing([&](size_t i) { return ascii::equalsIgnoringCase(longName(i), component); });
+  }
+  last.parentHost = parentHost;
+  last.parent = parent;
+  last.component = component;
+  last.found = stated && chosen < n;
+  if (!stated) last.parentHost.clear();
+  if (chosen == n) return false;
+  host = list.at(chosen);
+  last.host = host;
+  last.directory = list.names[chosen].type == DT_DIR;
+  if (knownDirectory) *knownDirectory = last.directory;
+  return true;
 }
 
 const std::vector<std::string>& currentDosComponents() {
@@ -109,7 +234,7 @@ const std::vector<std::string>& currentDosComponents() {
     // might name a sibling, and the alias cannot.
     if (!drive->longNames || !cp437::convertsLosslessly(part)) {
       SnapshotPtr snapshot = snapshotOf(current, host);
-      if (const SnapEntry* e = snapshot ? snapshot->byHost(part) : nullptr) name = e->alias;
+      if (const SnapEntry* e = snapshot ? snapshot->byHost(part) : nullptr) name = e->alias();
     }
     v.cwdDos.push_back(name);
     host = host_directory::join(host, part);
@@ -170,8 +295,13 @@ bool matchComponent(int drive, const std::string& parentHost, const std::string&
       if (snapshot) found = findComponent(*snapshot, exact, component);
     }
   } else {
-    // A host name as typed costs one probe; anything else is looked up in
-    // the directory's names.
+    // A subfolder of a folder on the walk's path is known by its alias
+    // without a look at the disk; a host name as typed costs one probe, a
+    // short name in another case a few; anything else is looked up in the
+    // directory's names.
+    if (ascii::isPrintable(component) &&
+        subdirectoryByAlias(drive, parentHost, ascii::upperCopy(component), host, knownDirectory))
+      return true;
     struct stat st;
     if (exact.find('/') == std::string::npos &&
         host_directory::statPath(host_directory::join(parentHost, exact), st, false)) {
@@ -179,6 +309,8 @@ bool matchComponent(int drive, const std::string& parentHost, const std::string&
       if (knownDirectory) *knownDirectory = S_ISDIR(st.st_mode);
       return true;
     }
+    bool probed = false;
+    if (probeCaseVariants(parentHost, component, host, knownDirectory, probed)) return probed;
     return matchByNames(parentHost, exact, component, host, knownDirectory);
   }
   if (!found) return false;
@@ -213,7 +345,10 @@ bool resolveDir(int drive, const std::vector<std::string>& components, size_t co
   return true;
 }
 
+unsigned componentNameReads() { return gComponentNameReads; }
+
 void resetPaths() {
+  lastNamesAnswer() = NamesAnswer();
   Resolved& v = state();
   v.directories.clear();
   v.cwdDos.clear();
@@ -257,7 +392,7 @@ bool fullPath(const char* path, char* out, size_t outSize) {
           !view::matchComponent(p.drive, host, p.components[i], name))
         break;
       view::SnapshotPtr snapshot = view::snapshotOf(p.drive, host);
-      if (const view::SnapEntry* e = snapshot ? snapshot->byHost(name) : nullptr) shortParts[i] = e->alias;
+      if (const view::SnapEntry* e = snapshot ? snapshot->byHost(name) : nullptr) shortParts[i] = e->alias();
     }
     text = compose(shortParts);
     if (text.size() >= outSize) return false;
@@ -284,7 +419,7 @@ bool upperCasePath(const char* path, char* out, size_t outSize) {
                   (part != typed &&
                    (!view::matchComponent(p.drive, host, part, upperNamed) || upperNamed != named)))) {
       view::SnapshotPtr snapshot = view::snapshotOf(p.drive, host);
-      if (const view::SnapEntry* e = snapshot ? snapshot->byHost(named) : nullptr) part = e->alias;
+      if (const view::SnapEntry* e = snapshot ? snapshot->byHost(named) : nullptr) part = e->alias();
     }
     if (known) host = host_directory::join(host, named);
     text += (i ? "\\" : "") + part;

@@ -28,6 +28,10 @@ bool matchComponent(int drive, const std::string& parentHost, const std::string&
 // The host directory of the first count components.
 bool resolveDir(int drive, const std::vector<std::string>& components, size_t count, std::string& host);
 
+// How often a folder's names were read to resolve a typed component (no
+// snapshot kept of it) since the process started.
+unsigned componentNameReads();
+
 // Forgets the resolved directories and the DOS form of the current
 // directory.
 void resetPaths();

@@ -6,7 +6,9 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstring>
 #include <deque>
+#include <unordered_map>
 
 #include "platform/ascii.h"
 #include "platform/cp437.h"
@@ -21,11 +23,7 @@ namespace {
 
 constexpr size_t kRecentSnapshots = 8;
 constexpr size_t kOpenDirectoryFds = 16;
-// How many entries of a large directory are examined ahead of its search
-// at a time: enough that starting the threads costs little against them.
-size_t gEntriesAhead = 32 * 1024;
-size_t gLeastEntriesAhead = entry_prefetch::kLeastEntries;
-bool gReadAhead = true;
+ViewTuning gTuning;
 
 struct Store {
   std::deque<SnapshotPtr> recent;  // most recently used first
@@ -37,6 +35,44 @@ Store& pool() {
   return *store;
 }
 
+// The folders on the path of the directory read last, outermost first, each
+// with the subdirectories whose alias is not their host name.
+struct PathFolder {
+  int drive;
+  std::string hostPath;
+  struct Subdirectory {
+    std::string host;
+    bool directory;  // read as one, not through a link
+  };
+  std::unordered_map<std::string, Subdirectory> byAlias;
+};
+
+std::vector<PathFolder>& walkPath() {
+  static auto* path = new std::vector<PathFolder>;  // lives for the run
+  return *path;
+}
+
+// Whether inner lies below outer (or is outer).
+bool within(const std::string& outer, const std::string& inner) {
+  if (inner.size() < outer.size() || inner.compare(0, outer.size(), outer) != 0) return false;
+  return inner.size() == outer.size() || outer == "/" || inner[outer.size()] == '/';
+}
+
+// The snapshot's folder becomes the innermost of the path; the folders that
+// do not hold it are left.
+void onPath(const Snapshot& snapshot) {
+  auto& path = walkPath();
+  while (!path.empty() &&
+         (path.back().drive != snapshot.drive || !within(path.back().hostPath, snapshot.hostPath) ||
+          path.back().hostPath == snapshot.hostPath))
+    path.pop_back();
+  PathFolder folder{snapshot.drive, snapshot.hostPath, {}};
+  for (const SnapEntry& e : snapshot.entries)
+    if (e.type != DT_REG && e.alias() != e.host)
+      folder.byAlias.emplace(e.alias(), PathFolder::Subdirectory{std::string(e.host), e.type == DT_DIR});
+  path.push_back(std::move(folder));
+}
+
 unsigned gDirectoryReads = 0;
 LearnedSource gLearnedSource = nullptr;
 
@@ -46,6 +82,21 @@ bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_se
 bool unchanged(const struct stat& was, const struct stat& now) {
   return was.st_dev == now.st_dev && was.st_ino == now.st_ino && sameTime(was.st_mtim, now.st_mtim) &&
          sameTime(was.st_ctim, now.st_ctim);
+}
+
+// Whether a directory read at learned.readAt may have changed during that
+// read without a change of its times: its last change falls within the
+// granularity of its time stamps of that moment. A file system whose times
+// carry no nanoseconds keeps whole seconds (two on FAT); one that does
+// stamps them from the kernel's coarse clock, a tick of a few milliseconds.
+bool racilyClean(const tree_bytes::LearnedDirectory& learned) {
+  int64_t window = gTuning.racyWindowNs;
+  if (window < 0) return false;
+  const auto ns = [](const timespec& t) { return static_cast<int64_t>(t.tv_sec) * 1000000000 + t.tv_nsec; };
+  const struct stat& self = learned.self;
+  if (window == 0)
+    window = self.st_mtim.tv_nsec == 0 && self.st_ctim.tv_nsec == 0 ? int64_t{2000000000} : int64_t{20000000};
+  return std::max(ns(self.st_mtim), ns(self.st_ctim)) + window >= ns(learned.readAt);
 }
 
 }  // namespace
@@ -120,7 +171,7 @@ int openDirectoryOf(int drive, const std::string& hostPath) {
 // down a tree: the parent's other subdirectories, those after this one
 // first, are read ahead of it, once per parent.
 void queueSiblings(int drive, const std::string& hostPath) {
-  if (!gReadAhead) return;
+  if (!gTuning.readAhead) return;
   size_t nameAt = 0;
   Snapshot* parent = keptParent(drive, hostPath, nameAt);
   if (!parent || !parent->searchable || parent->subdirectoriesQueued) return;
@@ -139,22 +190,44 @@ void queueSiblings(int drive, const std::string& hostPath) {
   if (!after.empty()) entry_prefetch::readAhead(after);
 }
 
+// The status of a directory, asked relative to its parent's descriptor
+// where a kept snapshot of the parent holds one, as openDirectoryOf opens it.
+bool statDirectoryOf(int drive, const std::string& hostPath, struct stat& st) {
+  size_t nameAt = 0;
+  if (Snapshot* parent = keptParent(drive, hostPath, nameAt); parent && parent->fd >= 0)
+    return fstatat(parent->fd, hostPath.c_str() + nameAt, &st, 0) == 0;
+  return host_directory::statPath(hostPath, st, true);
+}
+
 SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
-  const int fd = openDirectoryOf(drive, hostPath);
-  if (fd < 0) return nullptr;
   auto snapshot = std::make_shared<Snapshot>();
-  // Asked as the entries are (fstatat), so that its times read as theirs.
-  if (fstatat(fd, "", &snapshot->self, AT_EMPTY_PATH) != 0) {
-    close(fd);
-    return nullptr;
+  tree_bytes::LearnedDirectory learned;
+  bool known = gLearnedSource && gLearnedSource(hostPath, learned);
+  // A copy read ahead that is not taken is released now, not left to hold
+  // the read-ahead's budget.
+  tree_bytes::LearnedDirectory readAhead;
+  const bool wasReadAhead = entry_prefetch::takeReadAhead(hostPath, readAhead);
+  if (!known && wasReadAhead) {
+    learned = std::move(readAhead);
+    known = true;
+  }
+  // What was learned is taken while the directory is as it was then: one
+  // status asks, and the directory need not be opened at all.
+  known = known && statDirectoryOf(drive, hostPath, snapshot->self) && S_ISDIR(snapshot->self.st_mode) &&
+          unchanged(learned.self, snapshot->self) && !racilyClean(learned);
+  int fd = -1;
+  if (!known) {
+    fd = openDirectoryOf(drive, hostPath);
+    if (fd < 0) return nullptr;
+    // Asked as the entries are (fstatat), so that its times read as theirs.
+    if (fstatat(fd, "", &snapshot->self, AT_EMPTY_PATH) != 0) {
+      close(fd);
+      return nullptr;
+    }
   }
   // The names straight from the kernel's records into one store: no DIR
   // stream, so no second descriptor, and no allocation per name.
   host_directory::SortedNames found;
-  tree_bytes::LearnedDirectory learned;
-  const bool known = ((gLearnedSource && gLearnedSource(hostPath, learned)) ||
-                      entry_prefetch::takeReadAhead(hostPath, learned)) &&
-                     unchanged(learned.self, snapshot->self);
   if (known) {
     found.store.swap(learned.names);
     found.names.reserve(learned.entries.size());
@@ -176,8 +249,13 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   const char* store = snapshot->names.data();
   auto& entries = snapshot->entries;
   entries.reserve(found.names.size());
-  for (const auto& f : found.names)
-    entries.push_back({std::string_view(store + f.offset, f.length), {}, {}, f.type});
+  for (const auto& f : found.names) {
+    entries.emplace_back();
+    SnapEntry& e = entries.back();
+    e.host = std::string_view(store + f.offset, f.length);
+    e.aliasLength = 0;
+    e.type = f.type;
+  }
   if (known) {
     // The learned entries lie in the order their names were stored.
     snapshot->learned.reserve(found.names.size());
@@ -188,16 +266,32 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
       snapshot->learned.push_back(at->status);
     }
   }
-  std::vector<AliasSlot> slots(entries.size());
-  for (size_t i = 0; i < entries.size(); ++i) slots[i] = {entries[i].host, &entries[i].alias};
-  assignAliases(slots.data(), slots.size());
+  {
+    // The aliases are made as strings and kept in the entries themselves.
+    std::vector<std::string> aliases(entries.size());
+    std::vector<AliasSlot> slots(entries.size());
+    for (size_t i = 0; i < entries.size(); ++i) slots[i] = {entries[i].host, &aliases[i]};
+    assignAliases(slots.data(), slots.size());
+    for (size_t i = 0; i < entries.size(); ++i) {
+      SnapEntry& e = entries[i];
+      e.aliasLength = static_cast<uint8_t>(std::min(aliases[i].size(), sizeof e.aliasText));
+      std::memcpy(e.aliasText, aliases[i].data(), e.aliasLength);
+    }
+  }
   // Most names are printable ASCII, which CP437 spells the same way.
   for (SnapEntry& e : entries)
-    if (!ascii::isPrintable(e.host)) e.longName = cp437::fromHost(e.host);
-  auto& list = pool().withFd;
-  if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
-  snapshot->fd = fd;
-  list.push_back(snapshot.get());
+    if (!ascii::isPrintable(e.host)) e.longName = snapshot->longNames.emplace_back(cp437::fromHost(e.host));
+  if (fd >= 0) {
+    auto& list = pool().withFd;
+    if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
+    snapshot->fd = fd;
+    list.push_back(snapshot.get());
+  } else {
+    // Its entries were examined when it was learned: it can be searched
+    // if any of them could be.
+    snapshot->searchable = std::any_of(snapshot->learned.begin(), snapshot->learned.end(),
+                                       [](const tree_bytes::EntryStatus& e) { return e.present; });
+  }
   queueSiblings(drive, hostPath);
   return snapshot;
 }
@@ -223,7 +317,10 @@ SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
   if (const Snapshot* kept = keptSnapshot(drive, hostPath)) {
     struct stat st;
     const bool isDirectory = host_directory::statPath(hostPath, st, true) && S_ISDIR(st.st_mode);
-    if (isDirectory && unchanged(kept->self, st)) return v.recent.front();
+    if (isDirectory && unchanged(kept->self, st)) {
+      onPath(*kept);
+      return v.recent.front();
+    }
     v.recent.pop_front();
     if (!isDirectory) return nullptr;
   }
@@ -231,7 +328,21 @@ SnapshotPtr snapshotOf(int drive, const std::string& hostPath) {
   if (!fresh) return nullptr;
   v.recent.push_front(fresh);
   if (v.recent.size() > kRecentSnapshots) v.recent.pop_back();
+  onPath(*fresh);
   return fresh;
+}
+
+bool subdirectoryByAlias(int drive, const std::string& parentHost, const std::string& upperAlias,
+                         std::string& host, bool* knownDirectory) {
+  for (const PathFolder& folder : walkPath()) {
+    if (folder.drive != drive || folder.hostPath != parentHost) continue;
+    const auto it = folder.byAlias.find(upperAlias);
+    if (it == folder.byAlias.end()) return false;
+    host = it->second.host;
+    if (knownDirectory) *knownDirectory = it->second.directory;
+    return true;
+  }
+  return false;
 }
 
 void setLearnedSource(LearnedSource source) { gLearnedSource = source; }
@@ -247,11 +358,11 @@ const struct stat* parentStatus(const Snapshot& snapshot) {
 
 const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index) {
   const size_t count = snapshot.entries.size();
-  if (count < gLeastEntriesAhead || index >= count) return nullptr;
+  if (count < gTuning.leastEntriesAhead || index >= count) return nullptr;
   if (index < snapshot.aheadFrom || index - snapshot.aheadFrom >= snapshot.ahead.size()) {
     const int fd = snapshot.dirFd();
     if (fd < 0) return nullptr;
-    snapshot.ahead.resize(std::min(gEntriesAhead, count - index));
+    snapshot.ahead.resize(std::min(std::max<size_t>(1, gTuning.entriesAhead), count - index));
     snapshot.aheadFrom = index;
     entry_prefetch::statAll(
         fd, snapshot.ahead.size(),
@@ -265,13 +376,14 @@ const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index) {
   return &snapshot.ahead[index - snapshot.aheadFrom];
 }
 
-void setExaminedAhead(size_t leastEntries, size_t window, bool readAhead) {
-  gLeastEntriesAhead = leastEntries;
-  gEntriesAhead = std::max<size_t>(1, window);
-  gReadAhead = readAhead;
-}
+const ViewTuning& tuning() { return gTuning; }
 
-void resetSnapshots() { pool().recent.clear(); }
+void setTuning(const ViewTuning& tuning) { gTuning = tuning; }
+
+void resetSnapshots() {
+  pool().recent.clear();
+  walkPath().clear();
+}
 
 unsigned directoryReads() { return gDirectoryReads; }
 

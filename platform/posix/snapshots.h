@@ -9,24 +9,29 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "platform/posix/entry_prefetch.h"
 #include "platform/posix/short_names.h"
 #include "platform/posix/tree_bytes.h"
 
 namespace dos::view {
 
-// One entry of a directory as it was read.
+// One entry of a directory as it was read: 48 bytes besides its name, for
+// a directory of a million entries is held whole while it is listed.
 struct SnapEntry {
-  std::string_view host;  // in the snapshot's name store, followed by a NUL
-  std::string longName;   // CP437; empty where it is the host name itself
-  std::string alias;
+  std::string_view host;      // in the snapshot's name store, followed by a NUL
+  std::string_view longName;  // CP437, in the snapshot's long names; empty where it is the host name itself
+  char aliasText[12];         // an 8.3 name has at most 12 characters
+  uint8_t aliasLength;
   unsigned char type;  // d_type
 
-  std::string_view name() const { return longName.empty() ? host : std::string_view(longName); }
+  std::string_view alias() const { return std::string_view(aliasText, aliasLength); }
+  std::string_view name() const { return longName.empty() ? host : longName; }
 };
 
 class Snapshot;
@@ -49,6 +54,7 @@ class Snapshot {
   struct stat self {};      // the directory itself, as it was when read
   std::vector<char> names;  // every host name, each ended by a NUL
   std::vector<SnapEntry> entries;
+  std::deque<std::string> longNames;  // the few long names that differ from their host names
   // What a count of the subtree learned of each entry, in the order of
   // entries; empty when the directory was read here.
   std::vector<tree_bytes::EntryStatus> learned;
@@ -68,7 +74,7 @@ class Snapshot {
     if (!aliasIndex_) {
       // Views of the aliases, which stay where they are from here on.
       aliasIndex_ = std::make_unique<ShortNameTable>(entries.size());
-      for (uint32_t i = 0; i < entries.size(); ++i) aliasIndex_->insert(entries[i].alias, i);
+      for (uint32_t i = 0; i < entries.size(); ++i) aliasIndex_->insert(entries[i].alias(), i);
     }
     const uint32_t* at = aliasIndex_->find(upperName);
     return at ? &entries[*at] : nullptr;
@@ -109,10 +115,36 @@ const struct stat* parentStatus(const Snapshot& snapshot);
 // to start at index, examined on a few threads, when index lies outside it.
 // Null for a small directory, whose entries are examined one at a time.
 const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index);
-// From how many entries on a directory is examined ahead, and how many
-// entries at a time (for tests: SIZE_MAX turns it off); and whether the
-// directories a walk is about to enter are read ahead.
-void setExaminedAhead(size_t leastEntries, size_t window, bool readAhead = true);
+// How the view examines ahead of its searches. A run uses the defaults; a
+// test that needs another configuration gives one to dos::view::reload.
+struct ViewTuning {
+  // From how many entries on a directory is examined ahead of its search,
+  // and how many entries at a time (SIZE_MAX: never).
+  size_t leastEntriesAhead = entry_prefetch::kLeastEntries;
+  size_t entriesAhead = 32 * 1024;
+  // Whether the directories a walk is about to enter are read ahead.
+  bool readAhead = true;
+  // A directory read ahead whose change time lies within this many
+  // nanoseconds before the moment of that read (or after it) may have
+  // changed during it unseen ("racily clean"): it is read again when the
+  // walk comes to it. 0: by the granularity of its time stamps; negative:
+  // never (for tests of what is taken over).
+  int64_t racyWindowNs = 0;
+  // How much of what the subtree counts learn is kept for the listings.
+  size_t learnedBudget = 64u << 20;
+};
+
+// The tuning in force (set by dos::view::reload).
+const ViewTuning& tuning();
+void setTuning(const ViewTuning& tuning);
+
+// The host name of the subdirectory of parentHost whose alias is
+// upperAlias, for a parent on the path of the directory read last: a walk
+// that comes back up to a folder it listed long ago resolves its next
+// subfolder without reading the folder again. What it holds is bounded by
+// the folders on that path; a folder off it is forgotten when it is left.
+bool subdirectoryByAlias(int drive, const std::string& parentHost, const std::string& upperAlias,
+                         std::string& host, bool* knownDirectory);
 
 // Drops every kept snapshot (those still held by a search live on).
 void resetSnapshots();

@@ -22,12 +22,6 @@ namespace dos {
 namespace view {
 namespace {
 
-// The budget of what is kept for the listing of the walk: the directories
-// counted beyond it are read again when they are listed, so that memory
-// stays bounded however large the tree.
-constexpr size_t kLearnedBudget = 64u << 20;
-size_t gLearnedBudget = kLearnedBudget;
-
 // Subtree totals already counted, by host path, until asked for.
 std::unordered_map<std::string, uint64_t>& counted() {
   static auto* totals = new std::unordered_map<std::string, uint64_t>;  // never destroyed
@@ -66,8 +60,6 @@ void keepLearned(std::vector<tree_bytes::LearnedDirectory>& directories) {
 }
 
 }  // namespace
-
-void setLearnedBudget(size_t bytes) { gLearnedBudget = bytes; }
 
 void resetSubtreeSizes() {
   counted().clear();
@@ -108,17 +100,27 @@ bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
   // is learned.
   std::vector<tree_bytes::LearnedDirectory> learnedNow;
   const size_t used = view::learned().bytes;
-  const size_t room = view::gLearnedBudget > used ? view::gLearnedBudget - used : 0;
+  // The budget of what is kept for the listing of the walk: the directories
+  // counted beyond it are read again when they are listed, so that memory
+  // stays bounded however large the tree.
+  const size_t budget = view::tuning().learnedBudget;
+  const size_t room = budget > used ? budget - used : 0;
   std::vector<tree_bytes::Total> totals =
       tree_bytes::subtreeTotals(roots, keepInner, keepInner ? room : 0, learnedNow);
-  // Out of descriptors: the view gives up its own and the count is made
-  // once more; a directory still unread then is recorded.
+  // Out of descriptors or memory: the view gives up its descriptors and
+  // the count is made once more by this thread alone, which needs one
+  // descriptor and learns nothing. A directory still unread then is
+  // recorded, and no total of it is given: a size that was not counted is
+  // never passed off as one.
   int hostError = 0;
   if (tree_bytes::takeResourceFailure(hostError)) {
     view::releaseAllFds();
     learnedNow.clear();
-    totals = tree_bytes::subtreeTotals(roots, keepInner, keepInner ? room : 0, learnedNow);
-    if (tree_bytes::takeResourceFailure(hostError)) view::noteResourceFailure(hostError);
+    totals = tree_bytes::subtreeTotalsAlone(roots, keepInner);
+    if (tree_bytes::takeResourceFailure(hostError)) {
+      view::noteResourceFailure(hostError);
+      return false;
+    }
   }
   for (tree_bytes::Total& t : totals) {
     if (t.hostPath == host)

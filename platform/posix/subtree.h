@@ -9,8 +9,4 @@ namespace dos::view {
 // of the directories that the walk has not listed yet.
 void resetSubtreeSizes();
 
-// How much of what the counts learn is kept for the listings (64 MB unless
-// a test sets less).
-void setLearnedBudget(size_t bytes);
-
 }  // namespace dos::view

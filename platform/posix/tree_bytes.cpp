@@ -18,9 +18,9 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <ctime>
 #include <mutex>
-#include <system_error>
-#include <thread>
+#include <new>
 
 #include "platform/posix/host_directory.h"
 #include "platform/posix/worker_threads.h"
@@ -71,6 +71,12 @@ bool learnEntry(int fd, const char* name, size_t length, unsigned char type, Lea
 
 }  // namespace
 
+timespec readMoment() {
+  timespec now{};
+  clock_gettime(CLOCK_REALTIME_COARSE, &now);
+  return now;
+}
+
 void learnEntries(int fd, LearnedDirectory& out) {
   host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
     struct stat st;
@@ -93,10 +99,11 @@ namespace {
 class Pool {
  public:
   std::vector<Total> run(const std::vector<std::string>& roots, bool keepInner, size_t learnBudget,
-                         std::vector<LearnedDirectory>* learned) {
-    startHelpers();
+                         std::vector<LearnedDirectory>* learned, bool alone) {
+    if (!alone) startHelpers();
     {
       std::lock_guard<std::mutex> lock(mutex_);
+      alone_ = alone;
       keepInner_ = keepInner;
       learned_ = learned;
       learnLeft_ = learned ? learnBudget : 0;
@@ -121,16 +128,17 @@ class Pool {
   }
 
  private:
+ public:
+  void operator()() { help(); }
+
+ private:
   void startHelpers() {
     if (started_) return;
     started_ = true;
+    // Fewer threads where the budget or the system gives fewer: the same
+    // totals.
     const unsigned threads = worker_threads::threadsAllowed();
-    for (unsigned i = 1; i < threads; ++i) {
-      try {
-        std::thread([this] { help(); }).detach();
-      } catch (const std::system_error&) {
-        break;  // fewer threads, the same totals
-      }
+    for (unsigned i = 1; i < threads && worker_threads::startHelper(this); ++i) {
     }
   }
 
@@ -139,7 +147,7 @@ class Pool {
       Node* node;
       {
         std::unique_lock<std::mutex> lock(mutex_);
-        ready_.wait(lock, [&] { return !work_.empty(); });
+        ready_.wait(lock, [&] { return !work_.empty() && !alone_; });
         node = take();
       }
       process(node);
@@ -199,7 +207,18 @@ class Pool {
     fdClosed_.notify_all();
   }
 
+  // A directory that no memory is left to read adds nothing, and that is
+  // recorded as a directory left unread.
   void read(Node& node) {
+    try {
+      readOrThrow(node);
+    } catch (const std::bad_alloc&) {
+      std::lock_guard<std::mutex> lock(fdMutex_);
+      if (gResourceFailure == 0) gResourceFailure = ENOMEM;
+    }
+  }
+
+  void readOrThrow(Node& node) {
     const int fd = openDirectory(node.path);
     if (fd < 0) return;
     gDirectoryReads.fetch_add(1, std::memory_order_relaxed);
@@ -209,7 +228,13 @@ class Pool {
       std::lock_guard<std::mutex> lock(mutex_);
       learn = learnLeft_ > 0;
     }
+    if (learn) learning.readAt = readMoment();
     learn = learn && fstat(fd, &learning.self) == 0;
+    struct Closer {
+      Pool* pool;
+      int fd;
+      ~Closer() { pool->closeDirectory(fd); }
+    } closer{this, fd};
     host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
       struct stat st;
       bool link = false;
@@ -234,7 +259,6 @@ class Pool {
         if (present && S_ISREG(st.st_mode)) node.ownBytes += static_cast<uint64_t>(st.st_size);
       }
     });
-    closeDirectory(fd);
     if (learn) keep(node.path, std::move(learning));
   }
 
@@ -270,6 +294,7 @@ class Pool {
   }
 
   bool started_ = false;
+  bool alone_ = false;      // the caller's thread alone works on this request
   bool keepInner_ = false;  // set before a request queues its work; helpers see it through the lock
   std::vector<LearnedDirectory>* learned_ = nullptr;  // under the lock, as the next
   size_t learnLeft_ = 0;
@@ -294,12 +319,16 @@ Pool& pool() { return worker_threads::processPool<Pool>(); }
 }  // namespace
 
 std::vector<Total> subtreeTotals(const std::vector<std::string>& roots, bool keepInner) {
-  return pool().run(roots, keepInner, 0, nullptr);
+  return pool().run(roots, keepInner, 0, nullptr, false);
 }
 
 std::vector<Total> subtreeTotals(const std::vector<std::string>& roots, bool keepInner, size_t learnBudget,
                                  std::vector<LearnedDirectory>& learned) {
-  return pool().run(roots, keepInner, learnBudget, &learned);
+  return pool().run(roots, keepInner, learnBudget, &learned, false);
+}
+
+std::vector<Total> subtreeTotalsAlone(const std::vector<std::string>& roots, bool keepInner) {
+  return pool().run(roots, keepInner, 0, nullptr, true);
 }
 
 unsigned long directoryReads() { return gDirectoryReads.load(); }

@@ -42,12 +42,17 @@ struct LearnedEntry {
 struct LearnedDirectory {
   std::string hostPath;
   struct stat self {};
+  timespec readAt{};  // the coarse real-time clock when the read began
   std::vector<char> names;
   std::vector<LearnedEntry> entries;
 
   // The memory it holds, against the budget.
   size_t bytes() const;
 };
+
+// The moment for LearnedDirectory::readAt: the clock the kernel stamps
+// file times from.
+timespec readMoment();
 
 // Every entry of the open directory fd but "." and "..", examined as a
 // search examines it, appended to out.names and out.entries in the order
@@ -71,9 +76,14 @@ std::vector<Total> subtreeTotals(const std::vector<std::string>& roots, bool kee
 std::vector<Total> subtreeTotals(const std::vector<std::string>& roots, bool keepInner, size_t learnBudget,
                                  std::vector<LearnedDirectory>& learned);
 
+// The same, counted by the caller's thread alone and learning nothing: the
+// fewest descriptors (one) and the least memory, for a count that found too
+// few of either on several threads.
+std::vector<Total> subtreeTotalsAlone(const std::vector<std::string>& roots, bool keepInner);
+
 // Whether a directory was left unread since the last call because no
-// descriptor was left (while no other thread held one to give back);
-// hostError then holds the host's error number.
+// descriptor was left (while no other thread held one to give back) or no
+// memory; hostError then holds the host's error number.
 bool takeResourceFailure(int& hostError);
 
 // How many directories the totals have read so far in this process.

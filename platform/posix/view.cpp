@@ -7,7 +7,8 @@
 
 namespace dos::view {
 
-void reload() {
+void reload(const ViewTuning& tuning) {
+  setTuning(tuning);
   resetSearches();
   resetSnapshots();
   resetPaths();
