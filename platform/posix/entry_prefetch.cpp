@@ -102,16 +102,18 @@ class ReadAhead {
  public:
   void queue(const std::vector<std::string>& paths) {
     if (!startWorkers()) return;
+    size_t added = 0;
     {
       std::lock_guard<std::mutex> lock(mutex_);
       // The queue's back is taken first.
       for (size_t i = paths.size(); i-- > 0;) {
         if (queue_.size() >= kMostQueued) break;
-        if (!slots_.emplace(paths[i], Slot{}).second) continue;
+        if (!slots_.try_emplace(paths[i]).second) continue;
         queue_.push_back(paths[i]);
+        ++added;
       }
     }
-    work_.notify_all();
+    wakeWorkers(added);
   }
 
   bool take(const std::string& path, tree_bytes::LearnedDirectory& out) {
@@ -119,16 +121,22 @@ class ReadAhead {
     std::unique_lock<std::mutex> lock(mutex_);
     auto it = slots_.find(path);
     if (it == slots_.end()) return false;
-    done_.wait(lock, [&] {
-      it = slots_.find(path);
-      return it == slots_.end() || it->second.state != State::reading;
-    });
+    if (it->second.state == State::reading) {
+      ++takersWaiting_;
+      done_.wait(lock, [&] {
+        it = slots_.find(path);
+        return it == slots_.end() || it->second.state != State::reading;
+      });
+      --takersWaiting_;
+    }
     if (it == slots_.end()) return false;
     const bool read = it->second.state == State::read;
     if (read) {
+      const bool wasFull = bytes_ >= kAheadBudget;
       bytes_ -= it->second.directory.bytes();
       out = std::move(it->second.directory);
-      roomLeft_.notify_all();
+      // Only a worker over the budget waits for room.
+      if (wasFull && bytes_ < kAheadBudget) roomLeft_.notify_all();
     }
     slots_.erase(it);  // a path still queued is skipped when it comes up
     return read;
@@ -140,6 +148,16 @@ class ReadAhead {
     State state = State::queued;
     tree_bytes::LearnedDirectory directory;
   };
+
+  // One worker woken for each path queued, not all of them for one: the
+  // others would only find the queue empty and sleep again.
+  void wakeWorkers(size_t added) {
+    if (added >= workers_) {
+      work_.notify_all();
+    } else {
+      for (size_t i = 0; i < added; ++i) work_.notify_one();
+    }
+  }
 
   bool startWorkers() {
     if (started_) return workers_ > 0;
@@ -189,11 +207,13 @@ class ReadAhead {
         }
         slot.directory = std::move(directory);
         slot.state = State::read;
-        if (queue_.size() > queuedBefore) work_.notify_all();
+        // This worker takes one of them itself as it goes round.
+        const size_t added = queue_.size() - queuedBefore;
+        if (added > 1) wakeWorkers(added - 1);
       } else {
         slots_.erase(path);
       }
-      done_.notify_all();
+      if (takersWaiting_ > 0) done_.notify_all();
     }
   }
 
@@ -208,7 +228,7 @@ class ReadAhead {
       if (queue_.size() >= kMostQueued) return;
       std::string path = host_directory::join(
           directory.hostPath, std::string_view(directory.names.data() + e.nameOffset, e.nameLength));
-      if (!slots_.emplace(path, Slot{}).second) continue;
+      if (!slots_.try_emplace(path).second) continue;
       queue_.push_back(std::move(path));
     }
   }
@@ -235,6 +255,7 @@ class ReadAhead {
   std::vector<std::string> queue_;
   std::unordered_map<std::string, Slot> slots_;
   size_t bytes_ = 0;
+  unsigned takersWaiting_ = 0;  // waiting on done_, under the mutex
 };
 
 ReadAhead& readAheadPool() { return worker_threads::processPool<ReadAhead>(); }
