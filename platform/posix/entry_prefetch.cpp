@@ -97,6 +97,10 @@ namespace {
 // at most this many paths wait in the queue.
 constexpr size_t kAheadBudget = 16u << 20;
 constexpr size_t kMostQueued = 4096;
+// The most workers reading ahead. Beyond three the walk gains no wall
+// time on a tree, while each further thread costs processor time in the
+// kernel (parallel lookups in the same directories) and in wake-ups.
+constexpr unsigned kMostReaders = 3;
 
 class ReadAhead {
  public:
@@ -164,7 +168,7 @@ class ReadAhead {
     started_ = true;
     // One processor is left to the walk itself; the budget of the process
     // may give fewer.
-    const unsigned helpers = threadsAllowed() - 1;
+    const unsigned helpers = std::min(threadsAllowed() - 1, kMostReaders);
     for (unsigned i = 0; i < helpers && worker_threads::startHelper(this); ++i) ++workers_;
     return workers_ > 0;
   }
