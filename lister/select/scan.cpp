@@ -52,7 +52,9 @@ void collect(const COptions& options, CDirListing& listing, const char* path, co
     // the others; the search's entry goes.
     accepted.push_back(CListedFile::store(*entry, listing.entries.storage()));
     ++listing.entryCount;
-    if (entry->isDirectory())
+    if (!entry->sizeCounted())
+      listing.dirBytesCounted = false;
+    else if (entry->isDirectory())
       listing.dirBytes += entry->fullSize();
     else
       listing.fileBytes += entry->fullSize();
