@@ -75,6 +75,7 @@ void scanDirectory(const COptions& options, CDirListing& listing, const char* pa
   listing.subdirCount = 0;
   listing.fileBytes = 0;
   listing.dirBytes = 0;
+  listing.dirBytesCounted = true;
   listing.longestName = 0;
   listing.overlongPatternLists = 0;
   listing.entries.setOrder(&entryOrder(options.sortOrder, options.sortReversed));
