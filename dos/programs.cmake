@@ -27,9 +27,11 @@ endforeach()
 # registers (-mregparm=3) keep it about 9 KB below what -Os alone makes, and
 # link-time optimisation (-flto, carried out by ld.lld) about 7 KB more: it
 # inlines and drops across the source files what each file alone must keep.
+# A 386 without SSE needs no stack alignment beyond 4 bytes: the 16 bytes of
+# the i386 ABI cost a stack adjustment around most calls (1.7 KB).
 set(QVEL_DOS_FLAGS -m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-threadsafe-statics
   -fno-pic -fno-stack-protector -fno-asynchronous-unwind-tables -fno-unwind-tables
-  -ffunction-sections -fdata-sections -Oz -mregparm=3 -nostdinc ${QVEL_DOS_INCLUDES})
+  -ffunction-sections -fdata-sections -Oz -mregparm=3 -mstack-alignment=4 -nostdinc ${QVEL_DOS_INCLUDES})
 add_compile_options(${QVEL_DOS_FLAGS} $<$<COMPILE_LANGUAGE:C,CXX>:-flto>)
 include_directories(${CMAKE_SOURCE_DIR})
 set(CMAKE_CXX_FLAGS_RELWITHDEBINFO "")

@@ -9,12 +9,12 @@ set(QVEL_LISTER_FLAGS -fno-exceptions -fno-rtti)
 add_compile_definitions(UNICODE _UNICODE WIN32_LEAN_AND_MEAN NOMINMAX _WIN32_WINNT=0x0601)
 include_directories(${CMAKE_SOURCE_DIR})
 
-# The 8.3 rules and the two wildcard rules are the Linux view's own, pure
-# functions: a name the volume gives no short name gets its alias by the
-# same rules, and a search matches as it does there.
-file(GLOB QVEL_WINDOWS_SOURCES CONFIGURE_DEPENDS platform/windows/*.cpp)
-add_library(qvel_platform STATIC ${QVEL_WINDOWS_SOURCES} platform/common/cp437.cpp
-  platform/common/text_screen.cpp platform/posix/short_names.cpp platform/posix/wildcards.cpp)
+# The system's folder and what every system shares: CP437, the text screen,
+# and the 8.3 and wildcard rules (a name the volume gives no short name
+# gets its alias by the same rules as on Linux, and a search matches as it
+# does there).
+file(GLOB QVEL_WINDOWS_SOURCES CONFIGURE_DEPENDS platform/windows/*.cpp platform/common/*.cpp)
+add_library(qvel_platform STATIC ${QVEL_WINDOWS_SOURCES})
 target_compile_options(qvel_platform PRIVATE ${QVEL_LISTER_FLAGS})
 
 file(GLOB QVEL_LISTER_SOURCES CONFIGURE_DEPENDS

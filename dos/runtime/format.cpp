@@ -1,8 +1,8 @@
-// The printf and scanf subset of the DOS build: snprintf and vsnprintf with
-// the flags '-' and '0', width and precision (also '*'), the lengths hh, h,
-// l, ll and z, and the conversions d i u x X c s f %; sscanf with widths
-// and d i u s c. %f prints the exact decimal value of the double, rounded
-// half to even at the last digit, as the C library of the Linux build does.
+// The printf subset of the DOS build: snprintf and vsnprintf with the flags
+// '-' and '0', width and precision (also '*'), the lengths hh, h, l, ll and
+// z, and the conversions d i u x X c s f %. %f prints the exact decimal
+// value of the double, rounded half to even at the last digit, as the C
+// library of the Linux build does.
 #include <stdarg.h>
 #include <stddef.h>
 #include <stdint.h>
@@ -218,90 +218,6 @@ int formatInto(Sink& sink, const char* format, va_list args) {
   return sink.finish();
 }
 
-bool isSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
-
-int scanFrom(const char* input, const char* format, va_list args) {
-  const char* in = input;
-  int assigned = 0;
-  for (const char* f = format; *f; ++f) {
-    if (isSpace(*f)) {
-      while (isSpace(*in)) ++in;
-      continue;
-    }
-    if (*f != '%') {
-      if (*in != *f) break;
-      ++in;
-      continue;
-    }
-    ++f;
-    int width = 0;
-    while (*f >= '0' && *f <= '9') width = width * 10 + (*f++ - '0');
-    int longs = 0;
-    while (*f == 'l' || *f == 'h') {
-      if (*f == 'l') ++longs;
-      ++f;
-    }
-    if (*f == '%') {
-      while (isSpace(*in)) ++in;
-      if (*in != '%') break;
-      ++in;
-      continue;
-    }
-    if (*f != 'c') {
-      while (isSpace(*in)) ++in;
-    }
-    if (!*in) return assigned == 0 ? -1 : assigned;
-    const size_t limit = width > 0 ? static_cast<size_t>(width) : ~size_t{0};
-    if (*f == 'c') {
-      const size_t n = width > 0 ? limit : 1;
-      char* out = va_arg(args, char*);
-      for (size_t i = 0; i < n; ++i) {
-        if (!*in) return assigned == 0 ? -1 : assigned;
-        out[i] = *in++;
-      }
-      ++assigned;
-    } else if (*f == 's') {
-      char* out = va_arg(args, char*);
-      size_t n = 0;
-      while (*in && !isSpace(*in) && n < limit) out[n++] = *in++;
-      out[n] = 0;
-      ++assigned;
-    } else if (*f == 'd' || *f == 'i' || *f == 'u') {
-      size_t used = 0;
-      bool negative = false;
-      if ((*in == '-' || *in == '+') && used < limit) {
-        negative = *in == '-';
-        ++in;
-        ++used;
-      }
-      uint64_t value = 0;
-      bool any = false, overflow = false;
-      while (*in >= '0' && *in <= '9' && used < limit) {
-        const unsigned digit = static_cast<unsigned>(*in - '0');
-        if (value > (~uint64_t{0} - digit) / 10) overflow = true;
-        value = value * 10 + digit;
-        any = true;
-        ++in;
-        ++used;
-      }
-      if (!any) break;
-      if (overflow) value = ~uint64_t{0};
-      if (negative) value = 0 - value;
-      void* out = va_arg(args, void*);
-      if (longs >= 2)
-        memcpy(out, &value, 8);
-      else {
-        const uint32_t v32 = static_cast<uint32_t>(value);
-        memcpy(out, &v32, 4);
-      }
-      ++assigned;
-    } else {
-      break;
-    }
-  }
-  return assigned;
-}
-
 }  // namespace
 
 extern "C" {
@@ -318,18 +234,5 @@ int snprintf(char* out, size_t size, const char* format, ...) {
   va_end(args);
   return n;
 }
-
-int vsscanf(const char* input, const char* format, va_list args) { return scanFrom(input, format, args); }
-
-int sscanf(const char* input, const char* format, ...) {
-  va_list args;
-  va_start(args, format);
-  const int n = scanFrom(input, format, args);
-  va_end(args);
-  return n;
-}
-
-// The name that the C library's headers give sscanf in C99 mode.
-int __isoc99_sscanf(const char* input, const char* format, ...) __attribute__((alias("sscanf")));
 
 }  // extern "C"

@@ -11,9 +11,12 @@
 namespace {
 
 constexpr size_t kAlignment = alignof(std::max_align_t);
-// A small listing takes one small block; a large one grows to blocks of a
-// megabyte, so that neither wastes much.
-constexpr size_t kFirstBlock = 4096;
+// A small listing takes one small block; a large one grows, doubling, to
+// blocks of a megabyte, so that neither wastes much. The first is small
+// since a walk keeps each level's subdirectory names while it lists those
+// below: in the DOS build's heap without XMS (about 28 KB) blocks of 4 KB
+// ran out five levels down.
+constexpr size_t kFirstBlock = 512;
 constexpr size_t kLargestBlock = 1 << 20;
 
 }  // namespace
@@ -180,7 +183,12 @@ void CObjectList::insertAllSorted(std::vector<CObjectBase*>& objects) {
       keyed = order_->key(*objects[i], static_cast<uint32_t>(i), byKey[i].key);
     }
     if (keyed) {
-      std::sort(byKey.begin(), byKey.end(), [](const Keyed& a, const Keyed& b) { return a.key < b.key; });
+      // A heap sort: in place, as the DOS build's small heap wants, and
+      // there 0.8 KB less code than std::sort. The keys are unique, so any
+      // sort gives the one order.
+      const auto byKeyOrder = [](const Keyed& a, const Keyed& b) { return a.key < b.key; };
+      std::make_heap(byKey.begin(), byKey.end(), byKeyOrder);
+      std::sort_heap(byKey.begin(), byKey.end(), byKeyOrder);
       for (size_t i = 0; i < byKey.size(); ++i) objects[i] = byKey[i].object;
     }
   }

@@ -2,7 +2,6 @@
 // (/A), the date filter (/DT) and the size filter (/SZ).
 #include "lister/select/filters.h"
 
-#include <cstdio>
 #include <cstring>
 
 #include "lister/select/patterns.h"
@@ -30,6 +29,12 @@ bool hasAttribute(const COSFile& entry, char letter, bool& known) {
       return false;
   }
 }
+
+// The filters are read as the option parser stored them, having checked
+// their form: digits where this reads digits, and an operator of two
+// letters (GT, GE, LT, LE, EQ) where it reads one. This is the number of
+// the two digits at text.
+int twoDigits(const char* text) { return (text[0] - '0') * 10 + (text[1] - '0'); }
 
 // Two-digit years of the date filter: 80-99 are 1980-1999, the years DOS
 // dates begin with, and 00-79 are 2000-2079.
@@ -71,10 +76,9 @@ bool entryDateMatches(const COptions& options, const COSFile& entry) {
   day.clearTime();
 
   if (filter[0] >= '0' && filter[0] <= '9') {
-    int month1 = 0, day1 = 0, year1 = 0, month2 = 0, day2 = 0, year2 = 0;
-    std::sscanf(filter, "%2d%2d%2d,%2d%2d%2d", &month1, &day1, &year1, &month2, &day2, &year2);
-    CDateTime first = filterDate(month1, day1, year1);
-    CDateTime second = filterDate(month2, day2, year2);
+    // MMDDYY,MMDDYY
+    CDateTime first = filterDate(twoDigits(filter), twoDigits(filter + 2), twoDigits(filter + 4));
+    CDateTime second = filterDate(twoDigits(filter + 7), twoDigits(filter + 9), twoDigits(filter + 11));
     if (first > second) {
       CDateTime earlier = second;
       second.assign(first);
@@ -83,10 +87,9 @@ bool entryDateMatches(const COptions& options, const COSFile& entry) {
     return day >= first && day <= second;
   }
 
-  char op[3] = {};
-  int month = 0, dayOfMonth = 0, year = 0;
-  std::sscanf(filter, "%2s%2d%2d%2d", op, &month, &dayOfMonth, &year);
-  CDateTime bound = filterDate(month, dayOfMonth, year);
+  // The operator, then MMDDYY.
+  const char op[3] = {filter[0], filter[1], 0};
+  CDateTime bound = filterDate(twoDigits(filter + 2), twoDigits(filter + 4), twoDigits(filter + 6));
   if (std::strcmp(op, "GE") == 0) return day >= bound;
   if (std::strcmp(op, "LE") == 0) return day <= bound;
   if (std::strcmp(op, "EQ") == 0) return day == bound;
@@ -109,17 +112,16 @@ bool dateFilterMatches(const COptions& options, const COSFile& entry) {
     if (!entry.sizeCounted()) return true;
   }
 
-  char op[3] = {};
-  unsigned long long number = 0;
-  char suffix = 0;
-  if (std::sscanf(filter, "%2s%llu%c", op, &number, &suffix) == 3) {
-    // Decimal multipliers, as the size column shows K and M; the parser
-    // stores no other suffix.
-    if (suffix == 'K') {
-      number *= 1000;
-    } else if (suffix == 'M') {
-      number *= 1000000;
-    }
+  // The operator, the number, and K or M after it: decimal multipliers, as
+  // the size column shows them; the parser stores no other suffix.
+  const char op[3] = {filter[0], filter[1], 0};
+  const char* digit = filter + 2;
+  uint64_t number = 0;
+  for (; *digit >= '0' && *digit <= '9'; ++digit) number = number * 10 + static_cast<uint64_t>(*digit - '0');
+  if (*digit == 'K') {
+    number *= 1000;
+  } else if (*digit == 'M') {
+    number *= 1000000;
   }
 
   uint64_t size = entry.fullSize();

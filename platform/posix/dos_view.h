@@ -1,17 +1,17 @@
 // The DOS file view as tests and tools see it beside the services of
 // dos_services.h: the reload of the whole view (a run reads the drive table
 // once; a test that changes QVELDRIVES or its working directory reloads it),
-// and the rules of the services in platform/posix that are open to tests (the
+// and the rules of the services (here and in platform/common) that are open to tests (the
 // 8.3 aliases, the wildcard matchers, packed times, user.DOSATTRIB, the
 // label form, the call counters).
 #pragma once
 
+#include "platform/common/short_names.h"
+#include "platform/common/wildcards.h"
 #include "platform/posix/attributes.h"
 #include "platform/posix/dos_time.h"
 #include "platform/posix/drives.h"
-#include "platform/posix/short_names.h"
 #include "platform/posix/snapshots.h"
-#include "platform/posix/wildcards.h"
 
 namespace dos::view {
 

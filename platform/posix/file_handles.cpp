@@ -203,4 +203,8 @@ void discardFile(int handle) {
 
 int fileError() { return lastError; }
 
+// The view's aliases name every entry, and the command interpreter reaches
+// each through them: a batch line is the path as given.
+BatchPathForm batchPathForm(const char*, std::string&) { return BatchPathForm::asGiven; }
+
 }  // namespace dos

@@ -25,6 +25,7 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "platform/common/wildcards.h"
 #include "platform/dos_services.h"
 #include "platform/posix/attributes.h"
 #include "platform/posix/dos_time.h"
@@ -33,7 +34,6 @@
 #include "platform/posix/paths.h"
 #include "platform/posix/snapshots.h"
 #include "platform/posix/tree_bytes.h"
-#include "platform/posix/wildcards.h"
 
 namespace dos {
 namespace {

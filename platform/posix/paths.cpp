@@ -23,12 +23,12 @@
 #include <unordered_map>
 
 #include "platform/ascii.h"
+#include "platform/common/short_names.h"
 #include "platform/cp437.h"
 #include "platform/dos_services.h"
 #include "platform/posix/attributes.h"
 #include "platform/posix/drives.h"
 #include "platform/posix/host_directory.h"
-#include "platform/posix/short_names.h"
 #include "platform/posix/snapshots.h"
 
 namespace dos {

@@ -11,12 +11,12 @@
 #include <unordered_map>
 
 #include "platform/ascii.h"
+#include "platform/common/short_names.h"
 #include "platform/cp437.h"
 #include "platform/posix/drives.h"
 #include "platform/posix/entry_prefetch.h"
 #include "platform/posix/host_directory.h"
 #include "platform/posix/resources.h"
-#include "platform/posix/short_names.h"
 
 namespace dos::view {
 namespace {

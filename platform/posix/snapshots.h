@@ -15,8 +15,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/short_names.h"
 #include "platform/posix/entry_prefetch.h"
-#include "platform/posix/short_names.h"
 #include "platform/posix/tree_bytes.h"
 
 namespace dos::view {

@@ -11,8 +11,8 @@
 #include <string>
 #include <unordered_map>
 
+#include "platform/common/wildcards.h"
 #include "platform/dos_services.h"
-#include "platform/posix/wildcards.h"
 #include "platform/windows/view.h"
 #include "platform/windows/volumes.h"
 

@@ -20,7 +20,7 @@
 #include <unordered_set>
 
 #include "platform/ascii.h"
-#include "platform/posix/short_names.h"
+#include "platform/common/short_names.h"
 #include "platform/windows/text.h"
 
 namespace windows_view {

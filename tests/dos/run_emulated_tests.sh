@@ -4,8 +4,8 @@
 # INT 21h, 71xxh included, from a folder of long names; the Linux qvel
 # lists the same folder as a drive with long names on. Every case of
 # emulated_cases.txt must give the same output and status on both, then a
-# batch file on a disk that DOS says is full, and a folder too large for
-# the heap without XMS. One line a case; a failed case keeps both outputs
+# batch file on a disk that DOS says is full, a folder too large for the
+# heap without XMS and a tree that fits it. One line a case; a failed case keeps both outputs
 # in KEEP.
 #   run_emulated_tests.sh QVEL.EXE qvel KEEP
 set -euo pipefail
@@ -134,6 +134,15 @@ else
   echo "FAIL noxms: status $dos_level; $(tail -2 "$work/many.dos" | tr '\n' ' ')"
   failed=1
 fi
+# The walk keeps each folder's subdirectory names while it lists those
+# below, in storage that starts small: without XMS the 11 folders of the
+# long-name tree (9 deep) all list with /S, as on Linux.
+dos_level=0 linux_level=0
+emulate "$work/noxmstree.dos" 'C:\' /R /S || dos_level=$?
+cat "$work/noxmstree.dos.err" >> "$work/noxmstree.dos"
+(cd "$folder" && QVELDRIVES="C=$folder,dosattrib" setsid "$linux_qvel" 'C:\' /R /S < /dev/null) \
+  > "$work/noxmstree.linux" 2>&1 || linux_level=$?
+report_case noxmstree "$work/noxmstree.linux" "$work/noxmstree.dos" 0 "$linux_level" "$dos_level"
 
 # With /WD only the classic calls are used, and they take a directory part
 # of at most 64 characters: 7 folders of short names (63) list as on

@@ -24,9 +24,9 @@
 #include "lister/files/dir_listing.h"
 #include "lister/files/os_file.h"
 #include "lister/options/options.h"
+#include "platform/common/short_names.h"
 #include "platform/cp437.h"
 #include "platform/dos_services.h"
-#include "platform/posix/short_names.h"
 #include "tests/fuzz/support/fuzz_support.h"
 #include "tests/support/named_entry.h"
 

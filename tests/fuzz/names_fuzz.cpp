@@ -20,8 +20,8 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/common/short_names.h"
 #include "platform/cp437.h"
-#include "platform/posix/short_names.h"
 #include "tests/fuzz/support/fuzz_support.h"
 
 namespace {

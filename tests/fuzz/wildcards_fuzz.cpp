@@ -24,7 +24,7 @@
 
 #include "lister/options/options.h"
 #include "lister/select/patterns.h"
-#include "platform/posix/wildcards.h"
+#include "platform/common/wildcards.h"
 #include "tests/fuzz/support/fuzz_support.h"
 
 namespace {

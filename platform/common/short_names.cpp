@@ -28,7 +28,7 @@
 //      file.txt" -> NA_VEF~1.TXT). Step 2 running before step 3 is what keeps
 //      an upper-cased name and an alias from ever naming two different
 //      entries.
-#include "platform/posix/short_names.h"
+#include "platform/common/short_names.h"
 
 #include <algorithm>
 #include <array>

@@ -1,5 +1,5 @@
 // The classic and the long-name wildcard matchers.
-#include "platform/posix/wildcards.h"
+#include "platform/common/wildcards.h"
 
 #include <algorithm>
 #include <cstring>
