@@ -2,6 +2,7 @@
 // the size is no number in the listing, the total that would include it is
 // not shown as a number, each such directory is named in the report, and a
 // later count, with descriptors back, gives the true size.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -60,7 +61,8 @@ class NoDescriptorsLeft {
     rlimit lowered = saved_;
     lowered.rlim_cur = std::min<rlim_t>(saved_.rlim_cur, 512);
     setrlimit(RLIMIT_NOFILE, &lowered);
-    for (int fd = dup(0); fd >= 0; fd = dup(0)) taken_.push_back(fd);
+    const int first = open("/dev/null", O_RDONLY);
+    for (int fd = first; fd >= 0; fd = dup(first)) taken_.push_back(fd);
   }
   ~NoDescriptorsLeft() {
     for (const int fd : taken_) close(fd);
