@@ -107,6 +107,9 @@ class CObjectList : public CObjectBase {
   CListNode* tail() { return count() ? &nodes_[count() - 1] : nullptr; }
   const CListNode* tail() const { return count() ? &nodes_[count() - 1] : nullptr; }
   uint32_t count() const { return nodes_.empty() ? 0 : static_cast<uint32_t>(nodes_.size() - 1); }
+  // The object at a place of the list, below count(): the nodes are one
+  // array, so any place is reached directly.
+  const CObjectBase* at(uint32_t index) const { return nodes_[index].object(); }
 
   // Where the objects of this list that are made for it live (CStoredObject);
   // released by clear.
