@@ -16,7 +16,7 @@
 struct SortKey {
   uint64_t first;
   uint64_t second;
-  uint64_t third;
+  uint32_t third;  // the arrival position, or its complement
 };
 inline bool operator<(const SortKey& a, const SortKey& b) {
   if (a.first != b.first) return a.first < b.first;
