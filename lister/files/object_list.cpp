@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr size_t kAlignment = alignof(std::max_align_t);
 // A small listing takes one small block; a large one grows, doubling, to
 // blocks of a megabyte, so that neither wastes much. The first is small
 // since a walk keeps each level's subdirectory names while it lists those
@@ -21,9 +20,14 @@ constexpr size_t kLargestBlock = 1 << 20;
 
 }  // namespace
 
-void* CObjectStorage::allocate(size_t bytes) {
-  bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
-  if (static_cast<size_t>(end_ - next_) < bytes) {
+void* CObjectStorage::allocate(size_t bytes, size_t alignment) {
+  // Each piece starts where the one before it ended, rounded up; a new
+  // block starts aligned for anything.
+  const size_t padding = static_cast<size_t>(-reinterpret_cast<uintptr_t>(next_)) & (alignment - 1);
+  char* at;
+  if (next_ != nullptr && static_cast<size_t>(end_ - next_) >= padding + bytes) {
+    at = next_ + padding;
+  } else {
     if (nextBlockSize_ == 0) nextBlockSize_ = kFirstBlock;
     const size_t size = std::max(bytes, nextBlockSize_);
     // Running out of memory ends the run, as it does for any other object.
@@ -32,9 +36,9 @@ void* CObjectStorage::allocate(size_t bytes) {
     next_ = block;
     end_ = block + size;
     nextBlockSize_ = std::min(nextBlockSize_ * 2, kLargestBlock);
+    at = block;
   }
-  void* at = next_;
-  next_ += bytes;
+  next_ = at + bytes;
   return at;
 }
 

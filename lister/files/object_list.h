@@ -52,9 +52,9 @@ class CObjectStorage {
   CObjectStorage(const CObjectStorage&) = delete;
   CObjectStorage& operator=(const CObjectStorage&) = delete;
 
-  // Memory aligned for any object. Running out of memory ends the run, as
-  // a failed new does.
-  void* allocate(size_t bytes);
+  // Memory aligned for any object, or as given (a power of two up to
+  // that). Running out of memory ends the run, as a failed new does.
+  void* allocate(size_t bytes, size_t alignment = alignof(std::max_align_t));
   // A NUL-ended copy of length bytes of text.
   char* copyText(const char* text, size_t length);
   void release();
