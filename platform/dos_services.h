@@ -145,14 +145,20 @@ bool upperCasePath(const char* path, char* out, size_t outSize);
 // names nothing.
 bool getFileAttributes(const char* path, uint8_t& attributes);
 
+// How a subtree count ended. notCounted: a directory inside could not be
+// read for lack of resources (descriptors, memory, search handles), so no
+// total is known; one that may not be read (no permission) is no such
+// directory, it adds nothing.
+enum class SubtreeCount : uint8_t { counted, notCounted, noDirectory };
+
 // The total size of the files below the directory that a DOS path names
 // (ending in a separator), at any depth, as the searches would count them:
 // hidden and system files too, directories never entered through a link,
 // an unreadable directory adding nothing. With keepInner the totals of the
 // directories inside are kept and answered by later calls (once each), so
-// a walk that asks for them again costs nothing. False when the path names
-// no directory.
-bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total);
+// a walk that asks for them again costs nothing. total is set only when
+// counted; with notCounted, hostError holds the host's error number.
+SubtreeCount subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total, int& hostError);
 
 // Whether a directory could not be read since the last call for lack of
 // resources: no descriptor was left even after the view closed the ones it

@@ -143,7 +143,9 @@ TEST_F(DirSizeTest, SizesOfEntries) {
   delete file;
   // A directory that is not there adds nothing.
   uint64_t total = 1;
-  EXPECT_FALSE(dos::subtreeSize("C:\\SMALL\\MISSING\\", false, total));
+  int hostError = 0;
+  EXPECT_EQ(dos::subtreeSize("C:\\SMALL\\MISSING\\", false, total, hostError),
+            dos::SubtreeCount::noDirectory);
 }
 
 TEST_F(DirSizeTest, SameAsThePlainCountOverTheSearches) {
@@ -320,7 +322,9 @@ TEST_F(DirSizeTest, ADirectoryChangedAfterTheCountIsReadAgain) {
   tuning.racyWindowNs = -1;
   dos::view::reload(tuning);
   uint64_t total = 0;
-  ASSERT_TRUE(dos::subtreeSize("C:\\TOP\\ONE\\", true, total));  // counts TWO beside it too
+  int hostError = 0;
+  ASSERT_EQ(dos::subtreeSize("C:\\TOP\\ONE\\", true, total, hostError),
+            dos::SubtreeCount::counted);  // counts TWO beside it too
   EXPECT_EQ(total, 1u);
   tree.file("top/two/new.txt", 3);
   tree.setTime("top/two", testing_support::utcTime(2001, 2, 3));

@@ -23,11 +23,12 @@ class CDirListing {
  public:
   CDirListing();
 
-  uint32_t entryCount = 0;   // listed entries, directories included
-  uint32_t subdirCount = 0;  // subdirectories found ("." and ".." not), with /S only
-  uint64_t fileBytes = 0;    // sizes of the listed files
-  uint64_t dirBytes = 0;     // sizes of the listed directories (with /D)
-  uint32_t longestName = 0;  // longest long name listed
+  uint32_t entryCount = 0;      // listed entries, directories included
+  uint32_t subdirCount = 0;     // subdirectories found ("." and ".." not), with /S only
+  uint64_t fileBytes = 0;       // sizes of the listed files
+  uint64_t dirBytes = 0;        // sizes of the listed directories (with /D)
+  bool dirBytesCounted = true;  // false: a listed directory's size could not be counted
+  uint32_t longestName = 0;     // longest long name listed
   // Pattern lists over 255 characters that the selection met, each cut to
   // that length: the walk warns of each.
   uint32_t overlongPatternLists = 0;

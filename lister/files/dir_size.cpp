@@ -4,10 +4,13 @@
 // through a link) with several threads reading at once, and each subtree is
 // read once per run: with /S the walk lists every directory whose size the
 // listing of its parent has already counted as part of a larger subtree, so
-// the view keeps those inner totals until the walk asks for them.
+// the view keeps those inner totals until the walk asks for them. A subtree
+// that could not be read for lack of resources has no size: it is shown as
+// unknown, and each such directory is reported by name.
 #include <string>
 
 #include "lister/files/os_file.h"
+#include "lister/options/run_faults.h"
 #include "platform/dos_services.h"
 
 bool COSFile::setDirectorySize(const char* parentPath, InnerTotals inner) {
@@ -28,6 +31,12 @@ uint64_t COSFile::directorySize(const char* parentPath, InnerTotals inner) {
 
   // A subdirectory that cannot be searched adds nothing.
   uint64_t total = 0;
-  if (!dos::subtreeSize(directoryPath.c_str(), inner == InnerTotals::kept, total)) return 0;
-  return total;
+  int hostError = 0;
+  const dos::SubtreeCount count =
+      dos::subtreeSize(directoryPath.c_str(), inner == InnerTotals::kept, total, hostError);
+  if (count == dos::SubtreeCount::counted) return total;
+  if (count == dos::SubtreeCount::noDirectory) return 0;
+  directoryPath.insert(0, "cannot count the size of ");
+  reportRunFault(directoryPath.c_str(), hostError);
+  return kSizeNotCounted;
 }

@@ -14,6 +14,11 @@
 // it has counted: the walk of /S lists those directories next and asks again.
 enum class InnerTotals { dropped, kept };
 
+// The size of a directory whose subtree could not be counted (/D): no
+// listing shows it, totals it or compares it as a number. No subtree holds
+// this many bytes.
+constexpr uint64_t kSizeNotCounted = UINT64_MAX;
+
 class COSFile : public CObjectBase {
  public:
   virtual const char* shortName() const = 0;
@@ -30,13 +35,16 @@ class COSFile : public CObjectBase {
   virtual bool hasLongName() const;
   virtual bool isDotDirectory() const;
   // With /D: a directory's size becomes the size of its subtree ("." and
-  // ".." get 0). False for an entry that is not a directory.
+  // ".." get 0), or kSizeNotCounted. False for an entry that is not a
+  // directory.
   virtual bool setDirectorySize(const char* parentPath, InnerTotals inner);
   // The next entry of the same search as a new object, or null.
   virtual COSFile* findNext(const char* searchSpec) = 0;
   // Sizes are 64-bit: setSize stores both words.
   virtual void setSize(uint64_t value) = 0;
-  // Total of every file below this directory, at any depth.
+  // Total of every file below this directory, at any depth; kSizeNotCounted
+  // when a directory inside could not be read for lack of resources (each
+  // such directory is recorded for takeSizesNotCounted).
   virtual uint64_t directorySize(const char* parentPath, InnerTotals inner);
   // A new search of this entry's own kind; the object itself is not used.
   virtual COSFile* findFirst(const char* searchSpec) = 0;
@@ -47,6 +55,7 @@ class COSFile : public CObjectBase {
   virtual bool isLink() const = 0;
 
   uint64_t fullSize() const { return (static_cast<uint64_t>(sizeHigh()) << 32) | size(); }
+  bool sizeCounted() const { return fullSize() != kSizeNotCounted; }
 };
 
 // The classic find record (43 bytes as DOS writes it) in a 44-byte block,

@@ -98,7 +98,11 @@ void printDirectoryTotals(const COptions& options, const CDirListing& listing) {
   if (isOn(options.dirSizes)) {
     printText(" (W/Dirs total: ");
     setColor(settings.sizeColor, false);
-    printByteCount(options, listing.fileBytes + listing.dirBytes);
+    // A part that was not counted leaves no total to show.
+    if (listing.dirBytesCounted)
+      printByteCount(options, listing.fileBytes + listing.dirBytes);
+    else
+      printText("not counted");
     setColor(settings.textColor, false);
     printText(")");
   } else {

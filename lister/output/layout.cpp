@@ -188,6 +188,10 @@ void printSizeField(const COptions& options, const DisplaySettingsBlock& setting
       printText(" [dir]");
     } else if (entry.isDotDirectory()) {
       printSpaces(width);
+    } else if (!entry.sizeCounted()) {
+      // As ls shows a field it could not learn.
+      printSpaces(width - 1);
+      printText("?");
     } else {
       printSizeNumber(options, entry.fullSize(), settings.sizeColor);
     }

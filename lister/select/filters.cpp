@@ -107,6 +107,9 @@ bool dateFilterMatches(const COptions& options, const COSFile& entry) {
     // one only when their subtree sizes were computed.
     if (ascii::isDotName(entry.shortName())) return false;
     if (!isOn(options.dirSizes)) return false;
+    // A size that could not be counted cannot be judged: the directory is
+    // listed, its size shown as unknown.
+    if (!entry.sizeCounted()) return true;
   }
 
   // The operator, the number, and K or M after it: decimal multipliers, as

@@ -52,7 +52,9 @@ void collect(const COptions& options, CDirListing& listing, const char* path, co
     // the others; the search's entry goes.
     accepted.push_back(CListedFile::store(*entry, listing.entries.storage()));
     ++listing.entryCount;
-    if (entry->isDirectory())
+    if (!entry->sizeCounted())
+      listing.dirBytesCounted = false;
+    else if (entry->isDirectory())
       listing.dirBytes += entry->fullSize();
     else
       listing.fileBytes += entry->fullSize();
@@ -73,6 +75,7 @@ void scanDirectory(const COptions& options, CDirListing& listing, const char* pa
   listing.subdirCount = 0;
   listing.fileBytes = 0;
   listing.dirBytes = 0;
+  listing.dirBytesCounted = true;
   listing.longestName = 0;
   listing.overlongPatternLists = 0;
   listing.entries.setOrder(&entryOrder(options.sortOrder, options.sortReversed));

@@ -89,6 +89,11 @@ bool getVolumeInformation(const char* rootName, uint16_t& fileSystemFlags) {
   return true;
 }
 
+namespace {
+// The DOS error of the last long-name search that failed to start.
+uint16_t longFindError;
+}  // namespace
+
 bool longFindFirst(const char* searchSpec, uint8_t allowedAttributes, uint8_t requiredAttributes,
                    uint8_t* record, uint16_t& handle) {
   if (!toLow(searchSpec, lowPath, sizeof lowPath)) return false;
@@ -100,7 +105,10 @@ bool longFindFirst(const char* searchSpec, uint8_t allowedAttributes, uint8_t re
   r.es = dos_data_segment;
   r.esi = 1;  // times as DOS date and time
   dos_int21(&r);
-  if (!longCallWorked(r)) return false;
+  if (!longCallWorked(r)) {
+    longFindError = r.ax();
+    return false;
+  }
   handle = r.ax();
   memcpy(record, lowRecord, kLongFindRecordSize);
   return true;
@@ -302,14 +310,21 @@ uint8_t walkRecord[kLongFindRecordSize];
 // The files below walkPath (a directory, `length` characters ending in a
 // backslash) through the long-name search, which takes paths of up to 260
 // characters where the classic one stops at 64. Each entry is taken from
-// walkRecord before the next search step, so the levels share it.
-bool longSubtreeSize(size_t length, uint64_t& total) {
+// walkRecord before the next search step, so the levels share it. Each
+// level holds a search handle: where none is left (or no memory), the
+// directory is there but unread, and no total is known.
+SubtreeCount longSubtreeSize(size_t length, uint64_t& total, int& hostError) {
   memcpy(walkPath + length, "*", 2);
   uint16_t handle = 0;
   bool found =
       longFindFirst(walkPath, kAttrHidden | kAttrSystem | kAttrDirectory | kAttrReadOnly | kAttrArchive, 0,
                     walkRecord, handle);
-  if (!found) return length == 3;
+  if (!found) {
+    hostError = longFindError;
+    if (hostError == 4 || hostError == 8) return SubtreeCount::notCounted;
+    return length == 3 ? SubtreeCount::counted : SubtreeCount::noDirectory;
+  }
+  SubtreeCount result = SubtreeCount::counted;
   for (; found; found = longFindNext(handle, walkRecord)) {
     const uint32_t attributes = get32(walkRecord + kLongFindAttributesOffset);
     const char* name = reinterpret_cast<const char*>(walkRecord + kLongFindLongNameOffset);
@@ -320,14 +335,16 @@ bool longSubtreeSize(size_t length, uint64_t& total) {
       memcpy(walkPath + length, name, m);
       memcpy(walkPath + length + m, "\\", 2);
       uint64_t inner = 0;
-      if (longSubtreeSize(length + m + 1, inner)) total += inner;
+      const SubtreeCount count = longSubtreeSize(length + m + 1, inner, hostError);
+      if (count == SubtreeCount::notCounted) result = count;
+      if (count == SubtreeCount::counted) total += inner;
     } else if (!(attributes & kAttrVolume)) {
       total += uint64_t{get32(walkRecord + kLongFindSizeHighOffset)} << 32 |
                get32(walkRecord + kLongFindSizeLowOffset);
     }
   }
   longFindClose(handle);
-  return true;
+  return result;
 }
 
 }  // namespace
@@ -336,23 +353,24 @@ bool longSubtreeSize(size_t length, uint64_t& total) {
 // too (DOS has no links to avoid), through the long-name search where the
 // drive offers it and the classic search otherwise. The totals of the
 // inner directories are not kept: each call walks its subtree.
-bool subtreeSize(const char* directoryPath, bool, uint64_t& total) {
+SubtreeCount subtreeSize(const char* directoryPath, bool, uint64_t& total, int& hostError) {
   const size_t n = strlen(directoryPath);
   total = 0;
   if (longNamesOffered(directoryPath) && n + 2 < sizeof walkPath) {
     memcpy(walkPath, directoryPath, n + 1);
-    return longSubtreeSize(n, total);
+    return longSubtreeSize(n, total, hostError);
   }
   char searchSpec[160];
-  if (n + 4 >= sizeof searchSpec) return false;
+  if (n + 4 >= sizeof searchSpec) return SubtreeCount::noDirectory;
   memcpy(searchSpec, directoryPath, n);
   memcpy(searchSpec + n, "*.*", 4);
   uint8_t record[kFindRecordSize];
   total = 0;
   bool found = classicFind(true, searchSpec, kAttrHidden | kAttrSystem | kAttrDirectory, record);
   // Every directory but a root holds "." at least: no match names no
-  // directory, or an empty root.
-  if (!found) return n == 3 && directoryPath[1] == ':';
+  // directory, or an empty root. The classic search holds no handle, so
+  // it never runs short of one.
+  if (!found) return n == 3 && directoryPath[1] == ':' ? SubtreeCount::counted : SubtreeCount::noDirectory;
   for (; found; found = classicFind(false, nullptr, 0, record)) {
     const char* name = reinterpret_cast<const char*>(record + kFindNameOffset);
     if (record[kFindAttributeOffset] & kAttrDirectory) {
@@ -362,12 +380,12 @@ bool subtreeSize(const char* directoryPath, bool, uint64_t& total) {
       memcpy(searchSpec + n, name, m);
       memcpy(searchSpec + n + m, "\\", 2);
       uint64_t inner = 0;
-      if (subtreeSize(searchSpec, false, inner)) total += inner;
+      if (subtreeSize(searchSpec, false, inner, hostError) == SubtreeCount::counted) total += inner;
     } else if (!(record[kFindAttributeOffset] & kAttrVolume)) {
       total += get32(record + kFindSizeOffset);
     }
   }
-  return true;
+  return SubtreeCount::counted;
 }
 
 // DOS always has a current directory: a removed one is left by DOS itself.

@@ -14,7 +14,6 @@
 #include "platform/dos_services.h"
 #include "platform/posix/host_directory.h"
 #include "platform/posix/paths.h"
-#include "platform/posix/resources.h"
 #include "platform/posix/snapshots.h"
 #include "platform/posix/tree_bytes.h"
 
@@ -69,17 +68,17 @@ void resetSubtreeSizes() {
 
 }  // namespace view
 
-bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
+SubtreeCount subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total, int& hostError) {
   std::unordered_map<std::string, uint64_t>& kept = view::counted();
   view::DosPath p;
   std::string host;
   if (!view::parseDosPath(directoryPath, false, p) ||
       !view::resolveDir(p.drive, p.components, p.components.size(), host))
-    return false;
+    return SubtreeCount::noDirectory;
   if (const auto known = kept.find(host); known != kept.end()) {
     total = known->second;
     kept.erase(known);
-    return true;
+    return SubtreeCount::counted;
   }
   // When the inner totals are kept, the walk will ask for every directory
   // beside this one as well: counting them in the same run keeps the
@@ -95,7 +94,6 @@ bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
     std::string sibling = host_directory::join(parentHost, e.host);
     if (sibling != host && !kept.count(sibling)) roots.push_back(std::move(sibling));
   }
-  total = 0;
   // Only the walk of /S lists the directories counted; without it nothing
   // is learned.
   std::vector<tree_bytes::LearnedDirectory> learnedNow;
@@ -109,27 +107,29 @@ bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
       tree_bytes::subtreeTotals(roots, keepInner, keepInner ? room : 0, learnedNow);
   // Out of descriptors or memory: the view gives up its descriptors and
   // the count is made once more by this thread alone, which needs one
-  // descriptor and learns nothing. A directory still unread then is
-  // recorded, and no total of it is given: a size that was not counted is
-  // never passed off as one.
-  int hostError = 0;
+  // descriptor and learns nothing. A total still incomplete then is no
+  // size: it is neither given nor kept (a later call counts it again), so
+  // a size that was not counted is never passed off as one.
+  hostError = 0;
   if (tree_bytes::takeResourceFailure(hostError)) {
     view::releaseAllFds();
     learnedNow.clear();
     totals = tree_bytes::subtreeTotalsAlone(roots, keepInner);
-    if (tree_bytes::takeResourceFailure(hostError)) {
-      view::noteResourceFailure(hostError);
-      return false;
+    int again = 0;
+    if (tree_bytes::takeResourceFailure(again)) hostError = again;
+  }
+  SubtreeCount result = SubtreeCount::notCounted;
+  for (tree_bytes::Total& t : totals) {
+    if (!t.complete) continue;
+    if (t.hostPath == host) {
+      total = t.bytes;
+      result = SubtreeCount::counted;
+    } else {
+      kept[std::move(t.hostPath)] = t.bytes;
     }
   }
-  for (tree_bytes::Total& t : totals) {
-    if (t.hostPath == host)
-      total = t.bytes;
-    else
-      kept[std::move(t.hostPath)] = t.bytes;
-  }
   view::keepLearned(learnedNow);
-  return true;
+  return result;
 }
 
 }  // namespace dos

@@ -38,6 +38,8 @@ struct Node {
   uint64_t ownBytes = 0;
   std::atomic<uint64_t> childBytes{0};
   std::atomic<uint32_t> pending{1};  // its own reading, then each subdirectory
+  // A directory at or below it was left unread for lack of resources.
+  std::atomic<bool> incomplete{false};
 };
 
 }  // namespace
@@ -179,7 +181,8 @@ class Pool {
   // Where no descriptor is left while other threads hold theirs, the open
   // waits for one of them to close and is tried again; only when no thread
   // holds one is the directory left unread, and that is recorded.
-  int openDirectory(const std::string& path) {
+  int openDirectory(Node& node) {
+    const std::string& path = node.path;
     for (;;) {
       unsigned long closesBefore;
       {
@@ -194,6 +197,7 @@ class Pool {
       fdClosed_.wait(lock, [&] { return closes_ != closesBefore || held_ == 0; });
       if (closes_ == closesBefore) {
         if (gResourceFailure == 0) gResourceFailure = error;
+        node.incomplete = true;
         return -1;
       }
     }
@@ -213,13 +217,14 @@ class Pool {
     try {
       readOrThrow(node);
     } catch (const std::bad_alloc&) {
+      node.incomplete = true;
       std::lock_guard<std::mutex> lock(fdMutex_);
       if (gResourceFailure == 0) gResourceFailure = ENOMEM;
     }
   }
 
   void readOrThrow(Node& node) {
-    const int fd = openDirectory(node.path);
+    const int fd = openDirectory(node);
     if (fd < 0) return;
     gDirectoryReads.fetch_add(1, std::memory_order_relaxed);
     LearnedDirectory learning;
@@ -282,12 +287,16 @@ class Pool {
   void finish(Node* node) {
     while (node && node->pending.fetch_sub(1) == 1) {
       const uint64_t total = node->ownBytes + node->childBytes.load();
+      const bool complete = !node->incomplete;
       if (node->report) {
         std::lock_guard<std::mutex> lock(mutex_);
-        totals_.push_back({std::move(node->path), total});
+        totals_.push_back({std::move(node->path), total, complete});
       }
       Node* parent = node->parent;
-      if (parent) parent->childBytes.fetch_add(total);
+      if (parent) {
+        parent->childBytes.fetch_add(total);
+        if (!complete) parent->incomplete = true;
+      }
       delete node;
       node = parent;
     }

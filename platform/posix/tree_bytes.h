@@ -62,6 +62,9 @@ void learnEntries(int fd, LearnedDirectory& out);
 struct Total {
   std::string hostPath;  // a root, or a directory below one (keepInner)
   uint64_t bytes;
+  // False when a directory at or below it was left unread for lack of
+  // resources: bytes then falls short of the true total.
+  bool complete;
 };
 
 // The totals of the given host directories (each a root of its own), in
@@ -69,7 +72,8 @@ struct Total {
 // Counted as the file view's searches count them: every entry but "." and
 // ".."; a file (a link to a file included) adds its size, any other kind of
 // entry nothing; directories are entered, never through a link; a
-// directory that cannot be read, or an entry that vanished, adds nothing.
+// directory that cannot be read, or an entry that vanished, adds nothing;
+// one left unread for lack of resources leaves its total incomplete.
 std::vector<Total> subtreeTotals(const std::vector<std::string>& roots, bool keepInner);
 // The same, and every directory read is also added to learned until the
 // directories added hold learnBudget bytes; those beyond are not kept.

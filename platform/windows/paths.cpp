@@ -41,23 +41,38 @@ std::map<std::wstring, uint64_t>& keptTotals() {
   return *v;
 }
 
+// Whether a search failed for lack of resources rather than because the
+// directory may not be read or is gone.
+bool outOfResources(DWORD error) {
+  return error == ERROR_TOO_MANY_OPEN_FILES || error == ERROR_NOT_ENOUGH_MEMORY ||
+         error == ERROR_OUTOFMEMORY || error == ERROR_NO_SYSTEM_RESOURCES;
+}
+
 // Every file below a host directory, at any depth; a directory reached
-// through a link (a reparse point) adds nothing and is not entered.
-uint64_t countSubtree(const std::wstring& hostDir, bool keepInner) {
+// through a link (a reparse point) adds nothing and is not entered. A
+// directory left unread for lack of resources sets unreadError (its host
+// error) and makes the totals above it incomplete: they are not kept.
+uint64_t countSubtree(const std::wstring& hostDir, bool keepInner, DWORD& unreadError) {
   uint64_t total = 0;
   WIN32_FIND_DATAW found;
   const std::wstring pattern = windows_view::hostApiPath(hostDir + L"\\*");
   HANDLE search =
       FindFirstFileExW(pattern.c_str(), FindExInfoBasic, &found, FindExSearchNameMatch, nullptr, 0);
-  if (search == INVALID_HANDLE_VALUE) return 0;
+  if (search == INVALID_HANDLE_VALUE) {
+    const DWORD error = GetLastError();
+    if (outOfResources(error)) unreadError = error;
+    return 0;
+  }
   do {
     const std::wstring_view name = found.cFileName;
     if (name == L"." || name == L"..") continue;
     if (found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) {
       if (found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) continue;
       const std::wstring inner = hostDir + L"\\" + found.cFileName;
-      const uint64_t innerTotal = countSubtree(inner, keepInner);
-      if (keepInner) keptTotals()[inner] = innerTotal;
+      DWORD innerError = 0;
+      const uint64_t innerTotal = countSubtree(inner, keepInner, innerError);
+      if (innerError != 0) unreadError = innerError;
+      if (keepInner && innerError == 0) keptTotals()[inner] = innerTotal;
       total += innerTotal;
     } else if (!(found.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT)) {
       total += (static_cast<uint64_t>(found.nFileSizeHigh) << 32) | found.nFileSizeLow;
@@ -168,14 +183,14 @@ bool getFileAttributes(const char* path, uint8_t& attributes) {
   return true;
 }
 
-bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
+SubtreeCount subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total, int& hostError) {
   DosPath parsed;
   Resolved resolved;
   if (!windows_view::parseDosPath(directoryPath, parsed) ||
       !windows_view::resolve(parsed, parsed.components.size(), false, resolved))
-    return false;
+    return SubtreeCount::noDirectory;
   if (!resolved.chain.empty() && !(resolved.chain.back()->attributes & FILE_ATTRIBUTE_DIRECTORY))
-    return false;
+    return SubtreeCount::noDirectory;
   std::wstring host = resolved.hostPath;
   if (host.back() == L'\\') host.pop_back();
   auto& kept = keptTotals();
@@ -183,10 +198,16 @@ bool subtreeSize(const char* directoryPath, bool keepInner, uint64_t& total) {
   if (it != kept.end()) {
     total = it->second;
     kept.erase(it);
-    return true;
+    return SubtreeCount::counted;
   }
-  total = countSubtree(host, keepInner);
-  return true;
+  DWORD unreadError = 0;
+  const uint64_t counted = countSubtree(host, keepInner, unreadError);
+  if (unreadError != 0) {
+    hostError = static_cast<int>(unreadError);
+    return SubtreeCount::notCounted;
+  }
+  total = counted;
+  return SubtreeCount::counted;
 }
 
 // The searches hold no handle between calls: a directory is never unread
