@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr size_t kAlignment = alignof(std::max_align_t);
 // A small listing takes one small block; a large one grows, doubling, to
 // blocks of a megabyte, so that neither wastes much. The first is small
 // since a walk keeps each level's subdirectory names while it lists those
@@ -21,9 +20,14 @@ constexpr size_t kLargestBlock = 1 << 20;
 
 }  // namespace
 
-void* CObjectStorage::allocate(size_t bytes) {
-  bytes = (bytes + kAlignment - 1) & ~(kAlignment - 1);
-  if (static_cast<size_t>(end_ - next_) < bytes) {
+void* CObjectStorage::allocate(size_t bytes, size_t alignment) {
+  // Each piece starts where the one before it ended, rounded up; a new
+  // block starts aligned for anything.
+  const size_t padding = static_cast<size_t>(-reinterpret_cast<uintptr_t>(next_)) & (alignment - 1);
+  char* at;
+  if (next_ != nullptr && static_cast<size_t>(end_ - next_) >= padding + bytes) {
+    at = next_ + padding;
+  } else {
     if (nextBlockSize_ == 0) nextBlockSize_ = kFirstBlock;
     const size_t size = std::max(bytes, nextBlockSize_);
     // Running out of memory ends the run, as it does for any other object.
@@ -32,9 +36,9 @@ void* CObjectStorage::allocate(size_t bytes) {
     next_ = block;
     end_ = block + size;
     nextBlockSize_ = std::min(nextBlockSize_ * 2, kLargestBlock);
+    at = block;
   }
-  void* at = next_;
-  next_ += bytes;
+  next_ = at + bytes;
   return at;
 }
 
@@ -172,24 +176,40 @@ void CObjectList::insertAllSorted(std::vector<CObjectBase*>& objects) {
   SortKey firstKey;
   bool keyed = !objects.empty() && order_->key(*objects[0], 0, firstKey);
   if (keyed) {
+    // 24 bytes a key: the object is found again by its arrival position,
+    // so that a million entries sort in 24 MB instead of 32.
     struct Keyed {
-      SortKey key;
-      CObjectBase* object;
+      uint64_t first;
+      uint64_t second;
+      uint32_t third;
+      uint32_t position;
     };
     std::vector<Keyed> byKey(objects.size());
-    byKey[0] = {firstKey, objects[0]};
+    byKey[0] = {firstKey.first, firstKey.second, firstKey.third, 0};
     for (size_t i = 1; keyed && i < objects.size(); ++i) {
-      byKey[i].object = objects[i];
-      keyed = order_->key(*objects[i], static_cast<uint32_t>(i), byKey[i].key);
+      SortKey key;
+      keyed = order_->key(*objects[i], static_cast<uint32_t>(i), key);
+      if (keyed) byKey[i] = {key.first, key.second, key.third, static_cast<uint32_t>(i)};
     }
     if (keyed) {
       // A heap sort: in place, as the DOS build's small heap wants, and
       // there 0.8 KB less code than std::sort. The keys are unique, so any
       // sort gives the one order.
-      const auto byKeyOrder = [](const Keyed& a, const Keyed& b) { return a.key < b.key; };
+      const auto byKeyOrder = [](const Keyed& a, const Keyed& b) {
+        if (a.first != b.first) return a.first < b.first;
+        if (a.second != b.second) return a.second < b.second;
+        return a.third < b.third;
+      };
       std::make_heap(byKey.begin(), byKey.end(), byKeyOrder);
       std::sort_heap(byKey.begin(), byKey.end(), byKeyOrder);
-      for (size_t i = 0; i < byKey.size(); ++i) objects[i] = byKey[i].object;
+      // The keys then hold the objects in order, so that the arrival list
+      // goes before the nodes are made: at no time do all three exist.
+      for (Keyed& k : byKey) k.first = reinterpret_cast<uintptr_t>(objects[k.position]);
+      std::vector<CObjectBase*>().swap(objects);
+      nodes_.reserve(byKey.size() + 1);
+      for (const Keyed& k : byKey) nodes_.emplace_back(reinterpret_cast<CObjectBase*>(k.first));
+      nodes_.emplace_back(nullptr);
+      return;
     }
   }
   if (!keyed) sortByComparator(objects);

@@ -16,7 +16,7 @@
 struct SortKey {
   uint64_t first;
   uint64_t second;
-  uint64_t third;
+  uint32_t third;  // the arrival position, or its complement
 };
 inline bool operator<(const SortKey& a, const SortKey& b) {
   if (a.first != b.first) return a.first < b.first;
@@ -52,9 +52,9 @@ class CObjectStorage {
   CObjectStorage(const CObjectStorage&) = delete;
   CObjectStorage& operator=(const CObjectStorage&) = delete;
 
-  // Memory aligned for any object. Running out of memory ends the run, as
-  // a failed new does.
-  void* allocate(size_t bytes);
+  // Memory aligned for any object, or as given (a power of two up to
+  // that). Running out of memory ends the run, as a failed new does.
+  void* allocate(size_t bytes, size_t alignment = alignof(std::max_align_t));
   // A NUL-ended copy of length bytes of text.
   char* copyText(const char* text, size_t length);
   void release();
@@ -107,6 +107,9 @@ class CObjectList : public CObjectBase {
   CListNode* tail() { return count() ? &nodes_[count() - 1] : nullptr; }
   const CListNode* tail() const { return count() ? &nodes_[count() - 1] : nullptr; }
   uint32_t count() const { return nodes_.empty() ? 0 : static_cast<uint32_t>(nodes_.size() - 1); }
+  // The object at a place of the list, below count(): the nodes are one
+  // array, so any place is reached directly.
+  const CObjectBase* at(uint32_t index) const { return nodes_[index].object(); }
 
   // Where the objects of this list that are made for it live (CStoredObject);
   // released by clear.

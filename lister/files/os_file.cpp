@@ -135,16 +135,21 @@ bool CVfatFile::isLink() const { return (record_->attributes & dos::kLongAttrRep
 
 // ---------------------------------------------------------------- CListedFile
 
-static_assert(sizeof(CListedFile) <= 48, "a listed entry takes one 48-byte piece of the storage");
+static_assert(sizeof(CListedFile) <= 40, "a listed entry takes 40 bytes of the storage and its long name");
 
 CListedFile* CListedFile::store(const COSFile& found, CObjectStorage& storage) {
-  CListedFile* entry = new (storage) CListedFile;
   const char* shortName = found.shortName();
   const char* longName = found.longName();
-  const size_t shortLength = strnlen(shortName, sizeof entry->shortName_ - 1);
+  const size_t shortLength = strnlen(shortName, sizeof shortName_ - 1);
+  const bool ownLongName = std::strncmp(longName, shortName, shortLength) != 0 || longName[shortLength] != 0;
+  const size_t longBytes = ownLongName ? std::strlen(longName) + 1 : 0;
+  void* piece = storage.allocate(sizeof(CListedFile) + longBytes, alignof(CListedFile));
+  CListedFile* entry = ::new (piece) CListedFile;
   std::memcpy(entry->shortName_, shortName, shortLength);
-  if (std::strcmp(longName, entry->shortName_) != 0)
-    entry->longName_ = storage.copyText(longName, std::strlen(longName));
+  if (ownLongName) {
+    entry->ownLongName_ = true;
+    std::memcpy(static_cast<void*>(entry + 1), longName, longBytes);
+  }
   entry->size_ = found.fullSize();
   const CDateTime t = found.dateTime();
   entry->year_ = t.year();

@@ -156,7 +156,9 @@ class CListedFile final : public COSFile, public CStoredObject {
 
   bool isValid() const override { return shortName_[0] != 0; }
   const char* shortName() const override { return shortName_; }
-  const char* longName() const override { return longName_; }
+  const char* longName() const override {
+    return ownLongName_ ? reinterpret_cast<const char*>(this + 1) : shortName_;
+  }
   unsigned isArchive() const override;
   unsigned isDirectory() const override;
   unsigned isHidden() const override;
@@ -175,12 +177,14 @@ class CListedFile final : public COSFile, public CStoredObject {
   CListedFile(const CListedFile&) = delete;
   CListedFile& operator=(const CListedFile&) = delete;
 
-  // 48 bytes in all: a listing may hold a million of them.
+  // 40 bytes in all, a listing may hold a million of them, and a long name
+  // that differs from the short one follows the entry in the same piece of
+  // the storage, so that it needs no pointer.
   uint64_t size_ = 0;
-  const char* longName_ = shortName_;  // shortName_ itself when the names are equal
   uint16_t year_ = 0;
   uint8_t time_[5] = {};    // month, day, hour, minute, second: each below 64 in a DOS time
   uint8_t attributes_ = 0;  // the DOS bits, as both find records hold them
   bool link_ = false;
+  bool ownLongName_ = false;  // the long name follows the entry; else it is shortName_
   char shortName_[13] = {};
 };

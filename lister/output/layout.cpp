@@ -76,6 +76,11 @@ const COSFile& blankEntry() {
   return blank;
 }
 
+// The listing's entries are the lister's files.
+const COSFile& entry(const CObjectList& entries, uint32_t index) {
+  return *static_cast<const COSFile*>(entries.at(index));
+}
+
 int rowCount(uint32_t entryCount, int columns) {
   const uint32_t c = static_cast<uint32_t>(columns);
   return static_cast<int>(entryCount / c + (entryCount % c != 0 ? 1 : 0));
@@ -364,17 +369,12 @@ int lineWidth(const COptions& options) { return layoutRow(options.layout).lineWi
 
 void printListingBody(const COptions& options, const DisplaySettingsBlock& settings,
                       const CDirListing& listing) {
-  // One index per listing: the up-down order reaches every cell directly
-  // instead of walking the list for each one.
-  std::vector<const COSFile*> index;
-  index.reserve(listing.entries.count());
-  for (const CListNode* node = listing.entries.head(); node != nullptr; node = node->next())
-    index.push_back(static_cast<const COSFile*>(node->object()));
-
   const uint32_t longest = listing.longestName;
   const Geometry shape = geometry(options, longest);
   const int columns = columnCount(options, longest);
-  const uint32_t count = static_cast<uint32_t>(index.size());
+  // The list's own array reaches every cell of the up-down order directly.
+  const CObjectList& entries = listing.entries;
+  const uint32_t count = entries.count();
   const int rows = rowCount(count, columns);
   const bool borders = !isOn(options.minimumOutput);
 
@@ -384,13 +384,13 @@ void printListingBody(const COptions& options, const DisplaySettingsBlock& setti
   const uint32_t cells = static_cast<uint32_t>(rows) * static_cast<uint32_t>(columns);
   if (isOn(options.leftToRight)) {
     for (uint32_t cell = 0; cell < cells; ++cell)
-      printCell(options, settings, cell < count ? *index[cell] : blank, longest,
+      printCell(options, settings, cell < count ? entry(entries, cell) : blank, longest,
                 (cell + 1) % static_cast<uint32_t>(columns) == 0, shape);
   } else {
     for (uint32_t row = 0; row < static_cast<uint32_t>(rows); ++row) {
       for (uint32_t column = 0; column < static_cast<uint32_t>(columns); ++column) {
         const uint32_t at = row + static_cast<uint32_t>(rows) * column;
-        printCell(options, settings, at < count ? *index[at] : blank, longest,
+        printCell(options, settings, at < count ? entry(entries, at) : blank, longest,
                   column + 1 == static_cast<uint32_t>(columns), shape);
       }
     }

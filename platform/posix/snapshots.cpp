@@ -266,6 +266,9 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
       snapshot->learned.push_back(at->status);
     }
   }
+  // The sorted names are in the entries now: their 32 bytes a name go
+  // before the aliases are made, the most a large folder ever holds at once.
+  std::vector<host_directory::SortedNames::Name>().swap(found.names);
   {
     // The aliases are made as strings and kept in the entries themselves.
     std::vector<std::string> aliases(entries.size());
