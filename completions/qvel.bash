@@ -21,11 +21,11 @@ _qvel_switches=(
 # The drive letters with a colon: those QVELDRIVES maps ("C=/path;D=...")
 # and Z:, which is always the host's root.
 _qvel_drives() {
-  local spec letters=Z
+  local mapping letters=Z
   local IFS=';'
-  for spec in ${QVELDRIVES-}; do
-    spec=${spec%%=*}
-    [[ $spec == [A-Za-z] && $letters != *"${spec^^}"* ]] && letters+=${spec^^}
+  for mapping in ${QVELDRIVES-}; do
+    mapping=${mapping%%=*}
+    [[ $mapping == [A-Za-z] && $letters != *"${mapping^^}"* ]] && letters+=${mapping^^}
   done
   local i
   for ((i = 0; i < ${#letters}; i++)); do printf '%s:\n' "${letters:i:1}"; done

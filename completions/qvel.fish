@@ -5,8 +5,8 @@
 
 function __qvel_drives --description 'Drive letters of QVELDRIVES, and Z:'
     set -l letters Z
-    for spec in (string split ';' -- "$QVELDRIVES")
-        set -l letter (string upper -- (string split -m1 '=' -- $spec)[1])
+    for mapping in (string split ';' -- "$QVELDRIVES")
+        set -l letter (string upper -- (string split -m1 '=' -- $mapping)[1])
         if string match -qr '^[A-Z]$' -- $letter; and not contains -- $letter $letters
             set -a letters $letter
         end
