@@ -7,7 +7,7 @@ each with a host folder of the same files for the Linux build.
 makes under WORK, for each image NAME of IMAGES below, NAME.IMG and the
 folder NAME/ (the same names, sizes, times and, as user.DOSATTRIB, the same
 attribute bits), and WORK/images.txt: one line per image with its name,
-the mtools drive spec (image@@offset), the DOSBox imgmount arguments (joined by +), the
+the mtools drive name (image@@offset), the DOSBox imgmount arguments (joined by +), the
 label, and the free and total bytes that mtools reports for it.
 
 A hard-disk image has a partition table with one partition at sector 63,
