@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
+#include <regex>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,13 @@ using testing_support::FixtureTree;
 bool hostPathExists(const std::string& path) {
   struct stat found;
   return stat(path.c_str(), &found) == 0;
+}
+
+// The heading carries the time of the run; two runs a second apart are
+// still the same listing.
+std::string withoutRunTime(const std::string& out) {
+  static const std::regex stamp("[0-9]{2}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}");
+  return std::regex_replace(out, stamp, "MM/DD/YY hh:mm:ss", std::regex_constants::format_first_only);
 }
 
 struct Listing {
@@ -80,7 +88,7 @@ TEST(HostPathHints, ASwitchThatIsAHostPathSaysHowItWasReadAndWhatToType) {
     // The listing is that of the switch it was read as.
     EXPECT_EQ(run.exitStatus, 0);
     const auto asSwitch = listing.run({"/M", c.readAs});
-    EXPECT_EQ(run.out, asSwitch.out);
+    EXPECT_EQ(withoutRunTime(run.out), withoutRunTime(asSwitch.out));
     EXPECT_EQ(asSwitch.err, "");
   }
 }
