@@ -89,7 +89,7 @@ void basisOf(std::string_view host, std::string& scratch, std::string& base, std
     ext.clear();
   else
     appendPart(name.substr(last + 1), 3, ext);
-  if (base.empty()) base = "_";
+  if (base.empty()) base.push_back('_');
 }
 
 }  // namespace
@@ -101,7 +101,7 @@ void basisOf(std::string_view host, std::string& scratch, std::string& base, std
 // one of the host names, which the sorted names answer by binary search.
 void assignAliases(AliasSlot* slots, size_t n) {
   const auto nameAt = [slots](size_t i) { return slots[i].name; };
-  const auto aliasAt = [slots](size_t i) -> std::string& { return *slots[i].alias; };
+  const auto aliasAt = [slots](size_t i) -> ShortAlias& { return *slots[i].alias; };
   bool sorted = true;
   for (size_t i = 1; i < n && sorted; ++i) sorted = nameAt(i - 1) < nameAt(i);
   // Views of aliases already given; the aliases stay where they are.
@@ -118,11 +118,12 @@ void assignAliases(AliasSlot* slots, size_t n) {
       ++open;
       continue;
     }
-    std::string& alias = aliasAt(i);
-    alias = name;
+    ShortAlias& alias = aliasAt(i);
+    alias.assign(name);
     // The sorted host names answer for an ASCII short name; every other is
     // looked up here.
-    if (!sorted || alias.find('~') != std::string::npos || hasByteAbove7F(alias)) taken.insert(alias, 0);
+    if (!sorted || name.find('~') != std::string_view::npos || hasByteAbove7F(name))
+      taken.insert(alias.view(), 0);
   }
   if (open == 0) return;
   const auto isHostName = [&](std::string_view candidate) {
@@ -140,7 +141,7 @@ void assignAliases(AliasSlot* slots, size_t n) {
     return low < n && nameAt(low) == candidate;
   };
   for (size_t i = 0; i < n; ++i) {
-    std::string& alias = aliasAt(i);
+    ShortAlias& alias = aliasAt(i);
     const std::string_view host = nameAt(i);
     std::string_view name;
     if (!alias.empty() || host.size() > 24 || !losslessForm(host, scratch, name) || name.size() > 12)
@@ -155,8 +156,8 @@ void assignAliases(AliasSlot* slots, size_t n) {
     if (!lossless || !isValidShortName(upper) || isDeviceName(upper) || isHostName(upper) ||
         taken.contains(upper))
       continue;
-    alias = upper;
-    taken.insert(alias, 0);
+    alias.assign(upper);
+    taken.insert(alias.view(), 0);
   }
   // A candidate is the basis cut to 8 - len("~n") characters, the tail and
   // the extension, so bases that share that cut prefix share their
@@ -168,7 +169,7 @@ void assignAliases(AliasSlot* slots, size_t n) {
   std::deque<std::array<char, 16>> tailKeys;  // the keys of nextTail; a deque never moves them
   std::string base, ext;
   for (size_t i = 0; i < n; ++i) {
-    std::string& alias = aliasAt(i);
+    ShortAlias& alias = aliasAt(i);
     if (!alias.empty()) continue;
     basisOf(nameAt(i), scratch, base, ext);
     uint64_t rangeStart = 1;
@@ -201,8 +202,8 @@ void assignAliases(AliasSlot* slots, size_t n) {
           length += ext.copy(candidate + length, ext.size());
         }
         if (!taken.contains(std::string_view(candidate, length))) {
-          alias.assign(candidate, length);
-          taken.insert(alias, 0);
+          alias.assign(std::string_view(candidate, length));
+          taken.insert(alias.view(), 0);
           ++tail;
           break;
         }
@@ -304,21 +305,24 @@ size_t aliasOwner(const std::string_view* sortedNames, size_t n, std::string_vie
     basisOf(sortedNames[i], scratch, base, ext);
     if (ext == aliasExt && std::string_view(base).substr(0, prefix.size()) == prefix) members.push_back(i);
   }
-  std::vector<std::string> aliases(members.size());
+  std::vector<ShortAlias> aliases(members.size());
   std::vector<AliasSlot> slots(members.size());
   for (size_t k = 0; k < members.size(); ++k) slots[k] = {sortedNames[members[k]], &aliases[k]};
   assignAliases(slots.data(), slots.size());
   for (size_t k = 0; k < members.size(); ++k)
-    if (aliases[k] == upperAlias) return members[k];
+    if (aliases[k].view() == upperAlias) return members[k];
   return n;
 }
 
 std::vector<std::string> assignAliases(const std::vector<std::string>& hostNames) {
-  std::vector<std::string> aliases(hostNames.size());
+  std::vector<ShortAlias> aliases(hostNames.size());
   std::vector<AliasSlot> slots(hostNames.size());
   for (size_t i = 0; i < slots.size(); ++i) slots[i] = {hostNames[i], &aliases[i]};
   assignAliases(slots.data(), slots.size());
-  return aliases;
+  std::vector<std::string> texts;
+  texts.reserve(aliases.size());
+  for (const ShortAlias& alias : aliases) texts.emplace_back(alias.view());
+  return texts;
 }
 
 }  // namespace dos::view

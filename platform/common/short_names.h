@@ -87,10 +87,23 @@ class ShortNameTable {
   size_t used_ = 0;
 };
 
-// One host name of a directory and the string that receives its alias.
+// An alias held in place: an 8.3 name has at most twelve characters, so a
+// directory of a million entries needs no allocation for them.
+struct ShortAlias {
+  char text[12];
+  uint8_t length = 0;
+  bool empty() const { return length == 0; }
+  std::string_view view() const { return std::string_view(text, length); }
+  void assign(std::string_view name) {
+    length = static_cast<uint8_t>(name.size() < sizeof text ? name.size() : sizeof text);
+    std::memcpy(text, name.data(), length);
+  }
+};
+
+// One host name of a directory and where its alias goes.
 struct AliasSlot {
   std::string_view name;
-  std::string* alias;
+  ShortAlias* alias;
 };
 
 // Gives every slot its alias; the slots in ascending byte order of their

@@ -175,10 +175,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (dos::view::assignAliases(names) != aliases) fail("the same names got other aliases");
 
   std::vector<std::string> reversed(names.rbegin(), names.rend());
-  std::vector<std::string> reversedAliases(reversed.size());
+  std::vector<dos::view::ShortAlias> reversedAliases(reversed.size());
   std::vector<dos::view::AliasSlot> slots(reversed.size());
   for (size_t i = 0; i < slots.size(); ++i) slots[i] = {reversed[i], &reversedAliases[i]};
   dos::view::assignAliases(slots.data(), slots.size());
-  checkAliases(reversed, reversedAliases, false);
+  std::vector<std::string> reversedTexts;
+  for (const dos::view::ShortAlias& alias : reversedAliases) reversedTexts.emplace_back(alias.view());
+  checkAliases(reversed, reversedTexts, false);
   return 0;
 }
