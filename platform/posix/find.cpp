@@ -149,15 +149,17 @@ bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
     // A dangling link is a file of size 0; an entry that vanished since the
     // directory was read is simply not returned.
     const int fd = snapshot.dirFd();
-    if (fd < 0 || !tree_bytes::entryStatus(fd, entry.host.data(), entry.type, st, link)) return false;
+    if (fd < 0 || !tree_bytes::entryStatus(fd, snapshot.host(entry).data(), entry.type, st, link))
+      return false;
   }
-  out.attributes = view::attributesOf(st, entry.name());
+  const std::string_view name = snapshot.name(entry);
+  out.attributes = view::attributesOf(st, name);
   if (snapshot.dosAttrib)
-    out.attributes =
-        view::withStoredAttributes(host_directory::join(snapshot.hostPath, entry.host), out.attributes);
+    out.attributes = view::withStoredAttributes(host_directory::join(snapshot.hostPath, snapshot.host(entry)),
+                                                out.attributes);
   out.link = link;
   fillFromStat(st, out);
-  out.longName = entry.name();
+  out.longName = name;
   out.alias = entry.alias();
   return true;
 }
@@ -176,7 +178,7 @@ bool nextMatch(Snapshot& snapshot, uint32_t& position, NameTest nameMatches, Att
       if (!nameMatches(name, name) || !statDot(snapshot, at == 1, out)) continue;
     } else {
       const SnapEntry& e = snapshot.entries[at - dots];
-      if (!nameMatches(e.name(), e.alias()) || !statEntry(snapshot, e, out)) continue;
+      if (!nameMatches(snapshot.name(e), e.alias()) || !statEntry(snapshot, e, out)) continue;
     }
     if (attributesPass(out.attributes)) return true;
   }
@@ -302,6 +304,7 @@ bool findNext() {
   const uint8_t mask = search.mask;
   const auto attributes = [&](uint8_t a) { return classicAttributesPass(a, mask); };
   if (!nextMatch(*search.snapshot, position, names, attributes, f)) {
+    view::searchEnded(*search.snapshot);
     v.classic.erase(it->second);
     v.classicById.erase(it);
     return false;
@@ -345,6 +348,7 @@ bool longFindNext(uint16_t handle, uint8_t* record) {
   const auto it = v.longSearches.find(handle);
   if (it == v.longSearches.end() || !record) return false;
   LongSearch& search = it->second;
+  if (!search.snapshot) return false;  // searched to its end
   Found f;
   const auto names = [&](std::string_view name, std::string_view alias) {
     return view::matchesLong(search.pattern, name) || view::matchesLong(search.pattern, alias);
@@ -353,7 +357,12 @@ bool longFindNext(uint16_t handle, uint8_t* record) {
     return (a & ~search.allowed & (kAttrHidden | kAttrSystem | kAttrDirectory)) == 0 &&
            (a & search.required) == search.required;
   };
-  if (!nextMatch(*search.snapshot, search.position, names, attributes, f)) return false;
+  if (!nextMatch(*search.snapshot, search.position, names, attributes, f)) {
+    // The handle stays open until it is closed; the directory is let go.
+    view::searchEnded(*search.snapshot);
+    search.snapshot.reset();
+    return false;
+  }
   fillLong(record, f);
   return true;
 }

@@ -55,9 +55,9 @@ const SnapEntry* findComponent(Snapshot& snapshot, const std::string& exact, con
   if (const SnapEntry* e = snapshot.byHost(exact)) return e;
   if (const SnapEntry* e = snapshot.byAlias(ascii::upperCopy(component))) return e;
   for (const SnapEntry& e : snapshot.entries)
-    if (e.name() == component) return &e;
+    if (snapshot.name(e) == component) return &e;
   for (const SnapEntry& e : snapshot.entries)
-    if (ascii::equalsIgnoringCase(e.name(), component)) return &e;
+    if (ascii::equalsIgnoringCase(snapshot.name(e), component)) return &e;
   return nullptr;
 }
 
@@ -284,14 +284,17 @@ bool matchComponent(int drive, const std::string& parentHost, const std::string&
   if (knownDirectory) *knownDirectory = false;
   const std::string exact = cp437::toUtf8(component);
   const SnapEntry* found = nullptr;
+  const Snapshot* owner = nullptr;  // the snapshot that holds found
   SnapshotPtr snapshot;
   if (Snapshot* kept = keptSnapshot(drive, parentHost)) {
     // The walk names a directory that it has just listed: the kept snapshot
     // answers without a look at the disk. Only a name it does not hold is
     // asked again of a fresh one.
     found = findComponent(*kept, exact, component);
+    owner = kept;
     if (!found) {
       snapshot = snapshotOf(drive, parentHost);
+      owner = snapshot.get();
       if (snapshot) found = findComponent(*snapshot, exact, component);
     }
   } else {
@@ -314,7 +317,7 @@ bool matchComponent(int drive, const std::string& parentHost, const std::string&
     return matchByNames(parentHost, exact, component, host, knownDirectory);
   }
   if (!found) return false;
-  host = found->host;
+  host = owner->host(*found);
   if (knownDirectory) *knownDirectory = found->type == DT_DIR;
   return true;
 }

@@ -22,6 +22,9 @@ namespace dos::view {
 namespace {
 
 constexpr size_t kRecentSnapshots = 8;
+// From this many entries on a snapshot is dropped once searched to its end:
+// one of them holds a few megabytes.
+constexpr size_t kLargestKept = 65536;
 constexpr size_t kOpenDirectoryFds = 16;
 ViewTuning gTuning;
 
@@ -68,8 +71,9 @@ void onPath(const Snapshot& snapshot) {
     path.pop_back();
   PathFolder folder{snapshot.drive, snapshot.hostPath, {}};
   for (const SnapEntry& e : snapshot.entries)
-    if (e.type != DT_REG && e.alias() != e.host)
-      folder.byAlias.emplace(e.alias(), PathFolder::Subdirectory{std::string(e.host), e.type == DT_DIR});
+    if (e.type != DT_REG && e.alias() != snapshot.host(e))
+      folder.byAlias.emplace(e.alias(),
+                             PathFolder::Subdirectory{std::string(snapshot.host(e)), e.type == DT_DIR});
   path.push_back(std::move(folder));
 }
 
@@ -180,10 +184,10 @@ void queueSiblings(int drive, const std::string& hostPath) {
   std::vector<std::string> after, before;
   bool past = false;
   for (const SnapEntry& e : parent->entries) {
-    if (e.host == self) {
+    if (parent->host(e) == self) {
       past = true;
     } else if (e.type == DT_DIR) {
-      (past ? after : before).push_back(host_directory::join(parent->hostPath, e.host));
+      (past ? after : before).push_back(host_directory::join(parent->hostPath, parent->host(e)));
     }
   }
   after.insert(after.end(), std::make_move_iterator(before.begin()), std::make_move_iterator(before.end()));
@@ -245,15 +249,13 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   snapshot->isRoot = hostPath == d->root;
   snapshot->dosAttrib = d->dosAttrib;
   snapshot->names = std::move(found.store);
-  // The store is complete, so views into it stay valid from here on.
-  const char* store = snapshot->names.data();
   auto& entries = snapshot->entries;
   entries.reserve(found.names.size());
   for (const auto& f : found.names) {
     entries.emplace_back();
     SnapEntry& e = entries.back();
-    e.host = std::string_view(store + f.offset, f.length);
-    e.aliasLength = 0;
+    e.hostAt = f.offset;
+    e.hostLength = static_cast<uint16_t>(f.length);
     e.type = f.type;
   }
   if (known) {
@@ -270,20 +272,19 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   // before the aliases are made, the most a large folder ever holds at once.
   std::vector<host_directory::SortedNames::Name>().swap(found.names);
   {
-    // The aliases are made as strings and kept in the entries themselves.
-    std::vector<std::string> aliases(entries.size());
+    // The aliases are made where the entries keep them.
     std::vector<AliasSlot> slots(entries.size());
-    for (size_t i = 0; i < entries.size(); ++i) slots[i] = {entries[i].host, &aliases[i]};
+    for (size_t i = 0; i < entries.size(); ++i)
+      slots[i] = {snapshot->host(entries[i]), &entries[i].shortAlias};
     assignAliases(slots.data(), slots.size());
-    for (size_t i = 0; i < entries.size(); ++i) {
-      SnapEntry& e = entries[i];
-      e.aliasLength = static_cast<uint8_t>(std::min(aliases[i].size(), sizeof e.aliasText));
-      std::memcpy(e.aliasText, aliases[i].data(), e.aliasLength);
-    }
   }
   // Most names are printable ASCII, which CP437 spells the same way.
-  for (SnapEntry& e : entries)
-    if (!ascii::isPrintable(e.host)) e.longName = snapshot->longNames.emplace_back(cp437::fromHost(e.host));
+  for (SnapEntry& e : entries) {
+    const std::string_view host = snapshot->host(e);
+    if (ascii::isPrintable(host)) continue;
+    e.longNameAt = static_cast<uint32_t>(snapshot->longNames.size());
+    snapshot->longNames.emplace_back(cp437::fromHost(host));
+  }
   if (fd >= 0) {
     auto& list = pool().withFd;
     if (list.size() >= kOpenDirectoryFds) releaseFd(list.front());
@@ -348,6 +349,14 @@ bool subdirectoryByAlias(int drive, const std::string& parentHost, const std::st
   return false;
 }
 
+void searchEnded(const Snapshot& snapshot) {
+  if (snapshot.entries.size() < kLargestKept) return;
+  auto& recent = pool().recent;
+  recent.erase(std::remove_if(recent.begin(), recent.end(),
+                              [&](const SnapshotPtr& s) { return s.get() == &snapshot; }),
+               recent.end());
+}
+
 void setLearnedSource(LearnedSource source) { gLearnedSource = source; }
 
 const struct stat* parentStatus(const Snapshot& snapshot) {
@@ -369,12 +378,13 @@ const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index) {
     snapshot.aheadFrom = index;
     entry_prefetch::statAll(
         fd, snapshot.ahead.size(),
-        [](const void* entries, size_t i, unsigned char& type) {
-          const SnapEntry& e = static_cast<const SnapEntry*>(entries)[i];
+        [](const void* from, size_t i, unsigned char& type) {
+          const Snapshot& s = *static_cast<const Snapshot*>(from);
+          const SnapEntry& e = s.entries[s.aheadFrom + i];
           type = e.type;
-          return e.host.data();
+          return s.names.data() + e.hostAt;
         },
-        snapshot.entries.data() + index, snapshot.ahead.data());
+        &snapshot, snapshot.ahead.data());
   }
   return &snapshot.ahead[index - snapshot.aheadFrom];
 }

@@ -21,18 +21,21 @@
 
 namespace dos::view {
 
-// One entry of a directory as it was read: 48 bytes besides its name, for
-// a directory of a million entries is held whole while it is listed.
+// One entry of a directory as it was read: 24 bytes besides its name, for
+// a directory of a million entries is held whole while it is listed. Its
+// names are those of its snapshot (Snapshot::host, Snapshot::name).
 struct SnapEntry {
-  std::string_view host;      // in the snapshot's name store, followed by a NUL
-  std::string_view longName;  // CP437, in the snapshot's long names; empty where it is the host name itself
-  char aliasText[12];         // an 8.3 name has at most 12 characters
-  uint8_t aliasLength;
-  unsigned char type;  // d_type
+  static constexpr uint32_t kHostName = UINT32_MAX;
+  uint32_t hostAt;      // where the host name starts in the snapshot's name store, followed by a NUL
+  uint16_t hostLength;  // a host name has at most 255 bytes
+  unsigned char type;   // d_type
+  ShortAlias shortAlias;
+  uint32_t longNameAt =
+      kHostName;  // which of the snapshot's long names is its CP437 name, if not the host name
 
-  std::string_view alias() const { return std::string_view(aliasText, aliasLength); }
-  std::string_view name() const { return longName.empty() ? host : longName; }
+  std::string_view alias() const { return shortAlias.view(); }
 };
+static_assert(sizeof(SnapEntry) == 24, "an entry of a snapshot takes 24 bytes besides its names");
 
 class Snapshot;
 // The descriptor pool: a snapshot keeps its directory open while it is
@@ -80,10 +83,19 @@ class Snapshot {
     return at ? &entries[*at] : nullptr;
   }
 
-  const SnapEntry* byHost(std::string_view host) const {
-    const auto it = std::lower_bound(entries.begin(), entries.end(), host,
-                                     [](const SnapEntry& e, std::string_view h) { return e.host < h; });
-    return (it != entries.end() && it->host == host) ? &*it : nullptr;
+  // The entry's host name, NUL-ended where it stands.
+  std::string_view host(const SnapEntry& e) const {
+    return std::string_view(names.data() + e.hostAt, e.hostLength);
+  }
+  // The entry's name in CP437: its host name where that is printable ASCII.
+  std::string_view name(const SnapEntry& e) const {
+    return e.longNameAt == SnapEntry::kHostName ? host(e) : std::string_view(longNames[e.longNameAt]);
+  }
+
+  const SnapEntry* byHost(std::string_view wanted) const {
+    const auto it = std::lower_bound(entries.begin(), entries.end(), wanted,
+                                     [this](const SnapEntry& e, std::string_view h) { return host(e) < h; });
+    return (it != entries.end() && host(*it) == wanted) ? &*it : nullptr;
   }
 
  private:
@@ -145,6 +157,12 @@ void setTuning(const ViewTuning& tuning);
 // the folders on that path; a folder off it is forgotten when it is left.
 bool subdirectoryByAlias(int drive, const std::string& parentHost, const std::string& upperAlias,
                          std::string& host, bool* knownDirectory);
+
+// A search came to the end of the snapshot: one of a large directory is no
+// longer kept, so that its memory goes back once no search holds it, before
+// the listing of its entries grows to its largest. A small one stays for the
+// next search and the walk's lookups.
+void searchEnded(const Snapshot& snapshot);
 
 // Drops every kept snapshot (those still held by a search live on).
 void resetSnapshots();

@@ -91,7 +91,7 @@ SubtreeCount subtreeSize(const char* directoryPath, bool keepInner, uint64_t& to
   for (size_t i = 0; parent && i < parent->entries.size(); ++i) {
     const view::SnapEntry& e = parent->entries[i];
     if (e.type != DT_DIR) continue;
-    std::string sibling = host_directory::join(parentHost, e.host);
+    std::string sibling = host_directory::join(parentHost, parent->host(e));
     if (sibling != host && !kept.count(sibling)) roots.push_back(std::move(sibling));
   }
   // Only the walk of /S lists the directories counted; without it nothing
