@@ -349,6 +349,15 @@ TEST(Walk, DirectoryOf100000EntriesInTheAutomaticLayout) {
             std::string::npos);
   EXPECT_NE(run.out.find("     0 F24999.TXT  |     0 F49999.TXT  |     0 F74999.TXT  |     0 F99999.TXT  \n"),
             std::string::npos);
+
+  // A folder that large is let go once listed; the walk still finds its
+  // subfolder by the alias it listed.
+  tree.file("Sub Folder/inner file.txt", 5);
+  const ProgramRun walk = runListing(tree, {"/R", "/T", "/S", "/1"});
+  EXPECT_EQ(walk.exitStatus, 0);
+  const size_t inner = walk.out.find("Path: C:\\SUBFOL~1\\*.*\n");
+  ASSERT_NE(inner, std::string::npos) << walk.out.substr(walk.out.size() - 2000);
+  EXPECT_NE(walk.out.find("INNERF~1 TXT      5 ---A", inner), std::string::npos) << walk.out.substr(inner);
 }
 
 }  // namespace
