@@ -75,12 +75,12 @@ struct ZoneMark {
 
 // What is known of the zone's offset on each day (UTC days since 1970) of
 // the packed range: listings ask for many times, close together or spread
-// over years, and most days hold no change of zone rule.
-struct Day {
-  int32_t offset = 0;
-  uint8_t state = 0;  // kUnseen, kSeen, kSteady or kChanging
-};
-constexpr uint8_t kUnseen = 0, kSeen = 1, kSteady = 2, kChanging = 3;
+// over years, and most days hold no change of zone rule. A day is one byte,
+// so that the table of 128 years stays in the processor's cache while a
+// listing's times jump about it: a steady day holds the index of its offset
+// among the few offsets the zone has.
+constexpr uint8_t kUnseen = 0, kSeen = 1, kChanging = 2, kFirstSteady = 3;
+constexpr size_t kMostOffsets = 256 - kFirstSteady;
 constexpr long long kFirstDay = 3652;  // 1980-01-01 UTC, less a day for zones ahead of UTC
 constexpr long long kLastDay = 50404;  // 2108-01-01 UTC, and a day for zones behind it
 
@@ -89,9 +89,20 @@ struct Zone {
   const char* names[2] = {nullptr, nullptr};
   long offset = 0;
   ZoneMark mark;
-  std::vector<Day> days;
+  std::vector<uint8_t> days;
+  std::vector<int32_t> offsets;  // of the steady days
 };
 Zone gZone;  // reset by resetDosTime
+
+// The state of a day that has no change of zone rule and the offset given.
+uint8_t steadyState(int32_t offset) {
+  auto& offsets = gZone.offsets;
+  const auto known = std::find(offsets.begin(), offsets.end(), offset);
+  if (known != offsets.end()) return static_cast<uint8_t>(kFirstSteady + (known - offsets.begin()));
+  if (offsets.size() >= kMostOffsets) return kChanging;  // asked of localtime_r every time
+  offsets.push_back(offset);
+  return static_cast<uint8_t>(kFirstSteady + offsets.size() - 1);
+}
 
 // Broken-down local time as localtime_r gives it. Once a second time falls
 // on a day, the day is checked: the same offset at its start, its middle
@@ -111,21 +122,23 @@ bool localTime(time_t when, struct tm& out) {
     gZone.names[1] = tzname[1];
     gZone.offset = timezone;
     gZone.mark = ZoneMark::now();
-    gZone.days.assign(static_cast<size_t>(kLastDay - kFirstDay + 1), Day());
+    gZone.days.assign(static_cast<size_t>(kLastDay - kFirstDay + 1), kUnseen);
+    gZone.offsets.clear();
   }
   const long long dayNumber = (static_cast<long long>(when) >= 0 ? when : when - (kDay - 1)) / kDay;
-  Day* day = dayNumber >= kFirstDay && dayNumber <= kLastDay ? &gZone.days[dayNumber - kFirstDay] : nullptr;
-  if (day && day->state == kSteady) {
-    brokenDown(static_cast<long long>(when) + day->offset, out);
+  uint8_t* day =
+      dayNumber >= kFirstDay && dayNumber <= kLastDay ? &gZone.days[dayNumber - kFirstDay] : nullptr;
+  if (day && *day >= kFirstSteady) {
+    brokenDown(static_cast<long long>(when) + gZone.offsets[*day - kFirstSteady], out);
     return true;
   }
   if (!localtime_r(&when, &out)) return false;
-  if (!day || day->state == kChanging) return true;
-  if (day->state == kUnseen) {
-    day->state = kSeen;
+  if (!day || *day == kChanging) return true;
+  if (*day == kUnseen) {
+    *day = kSeen;
     return true;
   }
-  day->state = kChanging;
+  *day = kChanging;
   struct tm first, middle, last, computed;
   const time_t start = static_cast<time_t>(dayNumber * kDay);
   const time_t half = start + kDay / 2;
@@ -134,10 +147,7 @@ bool localTime(time_t when, struct tm& out) {
       first.tm_gmtoff == middle.tm_gmtoff && first.tm_gmtoff == last.tm_gmtoff &&
       first.tm_gmtoff == out.tm_gmtoff) {
     brokenDown(static_cast<long long>(start) + first.tm_gmtoff, computed);
-    if (sameFields(computed, first)) {
-      day->state = kSteady;
-      day->offset = static_cast<int32_t>(first.tm_gmtoff);
-    }
+    if (sameFields(computed, first)) *day = steadyState(static_cast<int32_t>(first.tm_gmtoff));
   }
   return true;
 }
