@@ -30,49 +30,59 @@ constexpr size_t kBlock = 256;
 
 }  // namespace
 
-void statAll(int fd, size_t count, EntryAt entryAt, const void* entries, tree_bytes::EntryStatus* out) {
-  struct Shared {
-    std::atomic<size_t> next{0};
-    size_t count;
-    EntryAt entryAt;
-    const void* entries;
-    int fd;
-    tree_bytes::EntryStatus* out;
-    std::mutex mutex;
-    std::condition_variable finished;
-    unsigned helpers = 0;  // still working, under the mutex
+struct StatBatch::Shared {
+  std::atomic<size_t> next{0};
+  size_t count;
+  EntryAt entryAt;
+  const void* entries;
+  int fd;
+  tree_bytes::EntryStatus* out;
+  std::mutex mutex;
+  std::condition_variable finished;
+  unsigned helpers = 0;  // still working, under the mutex
+  bool done = false;     // finished or cancelled
+  bool helped = false;   // a helper was started
 
-    void operator()() {
-      work();
-      std::lock_guard<std::mutex> lock(mutex);
-      if (--helpers == 0) finished.notify_all();
-    }
-    void work() {
-      for (;;) {
-        const size_t from = next.fetch_add(kBlock, std::memory_order_relaxed);
-        if (from >= count) return;
-        const size_t to = std::min(count, from + kBlock);
-        for (size_t i = from; i < to; ++i) {
-          struct stat st;
-          bool link = false;
-          unsigned char type = 0;
-          const char* name = entryAt(entries, i, type);
-          const bool present = tree_bytes::entryStatus(fd, name, type, st, link);
-          out[i] = {present ? static_cast<uint64_t>(st.st_size) : 0,
-                    present ? static_cast<int64_t>(st.st_mtim.tv_sec) : 0,
-                    present ? static_cast<uint32_t>(st.st_mode) : 0, present, present && link};
-        }
+  void operator()() {
+    work();
+    std::lock_guard<std::mutex> lock(mutex);
+    if (--helpers == 0) finished.notify_all();
+  }
+  void work() {
+    for (;;) {
+      const size_t from = next.fetch_add(kBlock, std::memory_order_relaxed);
+      if (from >= count) return;
+      const size_t to = std::min(count, from + kBlock);
+      for (size_t i = from; i < to; ++i) {
+        struct stat st;
+        bool link = false;
+        unsigned char type = 0;
+        const char* name = entryAt(entries, i, type);
+        const bool present = tree_bytes::entryStatus(fd, name, type, st, link);
+        out[i] = {present ? static_cast<uint64_t>(st.st_size) : 0,
+                  present ? static_cast<int64_t>(st.st_mtim.tv_sec) : 0,
+                  present ? static_cast<uint32_t>(st.st_mode) : 0, present, present && link};
       }
     }
-  };
-  Shared shared;
+  }
+  void waitForHelpers() {
+    std::unique_lock<std::mutex> lock(mutex);
+    finished.wait(lock, [&] { return helpers == 0; });
+    done = true;
+  }
+};
+
+StatBatch::StatBatch(int fd, size_t count, EntryAt entryAt, const void* entries, tree_bytes::EntryStatus* out)
+    : shared_(new Shared) {
+  Shared& shared = *shared_;
   shared.count = count;
   shared.entryAt = entryAt;
   shared.entries = entries;
   shared.fd = fd;
   shared.out = out;
   // Helpers only where there are blocks to share and processors to share
-  // them with; each that cannot be had leaves more to the others.
+  // them with (the caller is one of them); each that cannot be had leaves
+  // more to the others.
   const size_t blocks = (count + kBlock - 1) / kBlock;
   const unsigned wanted = static_cast<unsigned>(std::min<size_t>(blocks, threadsAllowed()));
   for (unsigned i = 1; i < wanted; ++i) {
@@ -85,10 +95,29 @@ void statAll(int fd, size_t count, EntryAt entryAt, const void* entries, tree_by
       --shared.helpers;
       break;
     }
+    shared.helped = true;
   }
-  shared.work();
-  std::unique_lock<std::mutex> lock(shared.mutex);
-  shared.finished.wait(lock, [&] { return shared.helpers == 0; });
+}
+
+StatBatch::~StatBatch() { cancel(); }
+
+bool StatBatch::helped() const { return shared_->helped; }
+
+void StatBatch::finish() {
+  if (shared_->done) return;
+  shared_->work();
+  shared_->waitForHelpers();
+}
+
+void StatBatch::cancel() {
+  if (shared_->done) return;
+  shared_->next.store(shared_->count);
+  shared_->waitForHelpers();
+}
+
+void statAll(int fd, size_t count, EntryAt entryAt, const void* entries, tree_bytes::EntryStatus* out) {
+  StatBatch batch(fd, count, entryAt, entries, out);
+  batch.finish();
 }
 
 namespace {

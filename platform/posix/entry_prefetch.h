@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -25,6 +26,27 @@ using EntryAt = const char* (*)(const void* entries, size_t i, unsigned char& ty
 // gives none. Every thread only reads entries; each takes a block of a few
 // hundred at a time, so a short list is examined by one thread alone.
 void statAll(int fd, size_t count, EntryAt entryAt, const void* entries, tree_bytes::EntryStatus* out);
+
+// The same examination on helper threads alone, while the caller goes on
+// with other work: finish() waits for it, the caller examining what no
+// helper has taken yet; cancel() leaves what is not yet taken undone. The
+// descriptor and the entries must stay as they are until one of the two
+// returns; the destructor cancels.
+class StatBatch {
+ public:
+  StatBatch(int fd, size_t count, EntryAt entryAt, const void* entries, tree_bytes::EntryStatus* out);
+  ~StatBatch();
+  StatBatch(const StatBatch&) = delete;
+  StatBatch& operator=(const StatBatch&) = delete;
+  // Whether any helper took it on: without one, nothing goes on meanwhile.
+  bool helped() const;
+  void finish();
+  void cancel();
+
+ private:
+  struct Shared;
+  std::unique_ptr<Shared> shared_;
+};
 
 // Queues host directories to be read and their entries examined in the
 // background, the first of paths first; nothing is queued where the
