@@ -71,19 +71,24 @@ int openFile(const std::string& path, int flags, mode_t mode) {
   return opened;
 }
 
-uint64_t leadOf(const char* name, size_t length) {
+SortedNames::Name SortedNames::named(const char* store, uint32_t offset, size_t length, unsigned char type) {
   // Names hold no NUL, so the padding of a short one sorts it first, as
-  // byte order does.
-  uint64_t lead = 0;
-  for (size_t i = 0; i < 8; ++i) lead = (lead << 8) | (i < length ? static_cast<unsigned char>(name[i]) : 0);
-  return lead;
+  // byte order does. Sixteen bytes tell apart most names that share a
+  // beginning ("IMG_2023...", "Quarterly report ..."), so that the sort
+  // seldom reaches into the store, where each look is a miss of the cache.
+  Name name{{0, 0}, offset, static_cast<uint16_t>(length), type};
+  const char* text = store + offset;
+  for (size_t i = 0; i < 16; ++i)
+    name.lead[i / 8] = (name.lead[i / 8] << 8) | (i < length ? static_cast<unsigned char>(text[i]) : 0);
+  return name;
 }
 
 void sortNames(SortedNames& out) {
   const char* store = out.store.data();
   std::sort(
       out.names.begin(), out.names.end(), [store](const SortedNames::Name& a, const SortedNames::Name& b) {
-        if (a.lead != b.lead) return a.lead < b.lead;
+        if (a.lead[0] != b.lead[0]) return a.lead[0] < b.lead[0];
+        if (a.lead[1] != b.lead[1]) return a.lead[1] < b.lead[1];
         return std::string_view(store + a.offset, a.length) < std::string_view(store + b.offset, b.length);
       });
 }
@@ -92,9 +97,9 @@ void readSortedNames(int fd, SortedNames& out) {
   out.store.clear();
   out.names.clear();
   forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
-    out.names.push_back(
-        {leadOf(name, length), static_cast<uint32_t>(out.store.size()), static_cast<uint32_t>(length), type});
+    const auto offset = static_cast<uint32_t>(out.store.size());
     out.store.insert(out.store.end(), name, name + length + 1);
+    out.names.push_back(SortedNames::named(out.store.data(), offset, length, type));
   });
   sortNames(out);
 }

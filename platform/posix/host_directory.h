@@ -56,12 +56,15 @@ void forEachName(int fd, Visit visit) {
 // The names of a directory, sorted by byte order, in one store: no
 // allocation per name.
 struct SortedNames {
+  // 24 bytes: a million names are sorted at once.
   struct Name {
-    uint64_t lead;  // the first eight bytes, big-endian, for quick comparisons
+    uint64_t lead[2];  // the first sixteen bytes, big-endian, for quick comparisons
     uint32_t offset;
-    uint32_t length;
+    uint16_t length;     // a host name has at most 255 bytes
     unsigned char type;  // d_type
   };
+  // The name of length bytes at offset of store, with its leads.
+  static Name named(const char* store, uint32_t offset, size_t length, unsigned char type);
   std::vector<char> store;  // every name, each ended by a NUL
   std::vector<Name> names;
 
@@ -72,9 +75,7 @@ struct SortedNames {
 
 // Every name of the open directory fd but "." and "..", sorted.
 void readSortedNames(int fd, SortedNames& out);
-// The pieces of it, for names that come from elsewhere: the first eight
-// bytes of a name as one big-endian number, and the sort of the names.
-uint64_t leadOf(const char* name, size_t length);
+// The sort of names that come from elsewhere.
 void sortNames(SortedNames& out);
 
 }  // namespace host_directory

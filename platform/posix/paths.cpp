@@ -167,7 +167,8 @@ bool matchByNames(const std::string& parentHost, const std::string& exact, const
   ++gComponentNameReads;
   host_directory::SortedNames list;
   host_directory::forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
-    list.names.push_back({0, static_cast<uint32_t>(list.store.size()), static_cast<uint32_t>(length), type});
+    list.names.push_back(
+        {{0, 0}, static_cast<uint32_t>(list.store.size()), static_cast<uint16_t>(length), type});
     list.store.insert(list.store.end(), name, name + length + 1);
   });
   close(fd);

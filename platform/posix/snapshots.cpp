@@ -25,6 +25,8 @@ constexpr size_t kRecentSnapshots = 8;
 // From this many entries on a snapshot is dropped once searched to its end:
 // one of them holds a few megabytes.
 constexpr size_t kLargestKept = 65536;
+// From this many names on, a directory's store is laid out in sorted order.
+constexpr size_t kRelaidFrom = 4096;
 constexpr size_t kOpenDirectoryFds = 16;
 ViewTuning gTuning;
 
@@ -236,8 +238,8 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
     found.store.swap(learned.names);
     found.names.reserve(learned.entries.size());
     for (const tree_bytes::LearnedEntry& e : learned.entries)
-      found.names.push_back({host_directory::leadOf(found.store.data() + e.nameOffset, e.nameLength),
-                             e.nameOffset, e.nameLength, e.type});
+      found.names.push_back(
+          host_directory::SortedNames::named(found.store.data(), e.nameOffset, e.nameLength, e.type));
     host_directory::sortNames(found);
   } else {
     host_directory::readSortedNames(fd, found);
@@ -248,16 +250,32 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   const Drive* d = driveOf(drive);
   snapshot->isRoot = hostPath == d->root;
   snapshot->dosAttrib = d->dosAttrib;
-  snapshot->names = std::move(found.store);
+  // A large directory's names are laid out again in their sorted order:
+  // every pass after this one (aliases, long names, the examination ahead,
+  // the searches) then reads the store front to back instead of jumping
+  // about it, a miss of the cache at every name.
+  const bool relaid = found.names.size() >= kRelaidFrom;
+  if (relaid) {
+    snapshot->names.resize(found.store.size());
+  } else {
+    snapshot->names = std::move(found.store);
+  }
   auto& entries = snapshot->entries;
   entries.reserve(found.names.size());
+  uint32_t relaidAt = 0;
   for (const auto& f : found.names) {
     entries.emplace_back();
     SnapEntry& e = entries.back();
     e.hostAt = f.offset;
-    e.hostLength = static_cast<uint16_t>(f.length);
+    if (relaid) {
+      std::memcpy(snapshot->names.data() + relaidAt, found.store.data() + f.offset, f.length + 1u);
+      e.hostAt = relaidAt;
+      relaidAt += f.length + 1u;
+    }
+    e.hostLength = f.length;
     e.type = f.type;
   }
+  std::vector<char>().swap(found.store);
   if (known) {
     // The learned entries lie in the order their names were stored.
     snapshot->learned.reserve(found.names.size());
@@ -368,23 +386,65 @@ const struct stat* parentStatus(const Snapshot& snapshot) {
   return entry && entry->type == DT_DIR ? &parent->self : nullptr;
 }
 
+NextWindow::~NextWindow() {
+  batch.reset();  // cancelled, and every helper gone, before its descriptor closes
+  if (fd >= 0) close(fd);
+}
+
+namespace {
+
+// The i-th entry of a window; entries is the window.
+const char* windowEntry(const void* entries, size_t i, unsigned char& type) {
+  const NextWindow& window = *static_cast<const NextWindow*>(entries);
+  const SnapEntry& e = window.snapshot->entries[window.from + i];
+  type = e.type;
+  return window.snapshot->names.data() + e.hostAt;
+}
+
+size_t windowSize(const Snapshot& snapshot, size_t from) {
+  return std::min(std::max<size_t>(1, gTuning.entriesAhead), snapshot.entries.size() - from);
+}
+
+// The window from on starts to be examined on helper threads; none is
+// pending where no helper or no descriptor can be had.
+void startNextWindow(Snapshot& snapshot, size_t from) {
+  const int fd = snapshot.dirFd();
+  if (fd < 0) return;
+  auto window = std::make_unique<NextWindow>();
+  window->snapshot = &snapshot;
+  window->from = from;
+  window->fd = fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (window->fd < 0) return;
+  window->statuses.resize(windowSize(snapshot, from));
+  window->batch = std::make_unique<entry_prefetch::StatBatch>(
+      window->fd, window->statuses.size(), windowEntry, window.get(), window->statuses.data());
+  if (window->batch->helped()) snapshot.nextAhead = std::move(window);
+}
+
+}  // namespace
+
 const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index) {
   const size_t count = snapshot.entries.size();
   if (count < gTuning.leastEntriesAhead || index >= count) return nullptr;
   if (index < snapshot.aheadFrom || index - snapshot.aheadFrom >= snapshot.ahead.size()) {
-    const int fd = snapshot.dirFd();
-    if (fd < 0) return nullptr;
-    snapshot.ahead.resize(std::min(std::max<size_t>(1, gTuning.entriesAhead), count - index));
+    std::unique_ptr<NextWindow> next = std::move(snapshot.nextAhead);
+    if (next && next->from == index) {
+      // The search came to the window examined meanwhile.
+      next->batch->finish();
+      snapshot.ahead.swap(next->statuses);
+    } else {
+      next.reset();  // a window the search skipped is left undone
+      const int fd = snapshot.dirFd();
+      if (fd < 0) return nullptr;
+      snapshot.ahead.resize(windowSize(snapshot, index));
+      NextWindow here;
+      here.snapshot = &snapshot;
+      here.from = index;
+      entry_prefetch::statAll(fd, snapshot.ahead.size(), windowEntry, &here, snapshot.ahead.data());
+    }
     snapshot.aheadFrom = index;
-    entry_prefetch::statAll(
-        fd, snapshot.ahead.size(),
-        [](const void* from, size_t i, unsigned char& type) {
-          const Snapshot& s = *static_cast<const Snapshot*>(from);
-          const SnapEntry& e = s.entries[s.aheadFrom + i];
-          type = e.type;
-          return s.names.data() + e.hostAt;
-        },
-        &snapshot, snapshot.ahead.data());
+    // The next window is examined while this one is listed.
+    if (index + snapshot.ahead.size() < count) startNextWindow(snapshot, index + snapshot.ahead.size());
   }
   return &snapshot.ahead[index - snapshot.aheadFrom];
 }

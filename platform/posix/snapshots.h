@@ -38,6 +38,20 @@ struct SnapEntry {
 static_assert(sizeof(SnapEntry) == 24, "an entry of a snapshot takes 24 bytes besides its names");
 
 class Snapshot;
+
+// The window of entries after the one a search is in, examined on helper
+// threads while the search lists the entries before it. It examines them
+// through a descriptor of its own, since the pool may close the
+// snapshot's meanwhile.
+struct NextWindow {
+  const Snapshot* snapshot;
+  size_t from;
+  std::vector<tree_bytes::EntryStatus> statuses;
+  int fd = -1;
+  std::unique_ptr<entry_prefetch::StatBatch> batch;
+  ~NextWindow();
+};
+
 // The descriptor pool: a snapshot keeps its directory open while it is
 // among the most recently opened, so that its entries are examined
 // relative to it.
@@ -68,6 +82,9 @@ class Snapshot {
   std::vector<tree_bytes::EntryStatus> ahead;
   size_t aheadFrom = 0;
   bool subdirectoriesQueued = false;  // its subdirectories were queued to be read ahead
+  // The window that follows ahead, being examined; it goes before the
+  // entries it reads.
+  std::unique_ptr<NextWindow> nextAhead;
 
   ~Snapshot() { releaseFd(this); }
 
