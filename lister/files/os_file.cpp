@@ -77,7 +77,6 @@ CVfatFile::~CVfatFile() {
 }
 
 void CVfatFile::fillFromFind(uint16_t handle, const uint8_t* findRecord) {
-  if (record_->longName != record_->shortName) delete[] record_->longName;
   record_->searchHandle = handle;
   record_->attributes = dos::get32(findRecord + dos::kLongFindAttributesOffset);
   record_->packedDateTime = dos::get32(findRecord + dos::kLongFindWriteTimeOffset);
@@ -89,14 +88,23 @@ void CVfatFile::fillFromFind(uint16_t handle, const uint8_t* findRecord) {
   std::memcpy(record_->shortName, shortField[0] ? shortField : longField, sizeof record_->shortName);
   record_->shortName[sizeof record_->shortName - 1] = 0;
   const size_t longLength = strnlen(longField, 260);
+  // An owned buffer stays for the next name of the search that fits it.
+  char* owned = record_->longName != record_->shortName ? record_->longName : nullptr;
   if (std::strlen(record_->shortName) == longLength &&
       std::memcmp(record_->shortName, longField, longLength) == 0) {
+    delete[] owned;
+    record_->longCapacity = 0;
     record_->longName = record_->shortName;
-  } else {
-    record_->longName = new char[longLength + 1];
-    std::memcpy(record_->longName, longField, longLength);
-    record_->longName[longLength] = 0;
+    return;
   }
+  if (!owned || record_->longCapacity < longLength + 1) {
+    delete[] owned;
+    owned = new char[longLength + 1];
+    record_->longCapacity = static_cast<uint16_t>(longLength + 1);
+  }
+  std::memcpy(owned, longField, longLength);
+  owned[longLength] = 0;
+  record_->longName = owned;
 }
 
 bool CVfatFile::isValid() const { return record_->shortName[0] != 0; }
@@ -108,6 +116,7 @@ CObjectBase* CVfatFile::clone() {
     copy->record_->longName = copy->record_->shortName;
   } else {
     const size_t length = std::strlen(record_->longName);
+    copy->record_->longCapacity = static_cast<uint16_t>(length + 1);
     copy->record_->longName = new char[length + 1];
     std::memcpy(copy->record_->longName, record_->longName, length + 1);
   }

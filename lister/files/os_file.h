@@ -40,6 +40,10 @@ class COSFile : public CObjectBase {
   virtual bool setDirectorySize(const char* parentPath, InnerTotals inner);
   // The next entry of the same search as a new object, or null.
   virtual COSFile* findNext(const char* searchSpec) = 0;
+  // The same next entry, made in this very object where its kind allows,
+  // so that a walk through a directory needs no new object an entry: this
+  // object, or a new one (this one then unchanged), or null at the end.
+  virtual COSFile* findNextInPlace(const char* searchSpec) { return findNext(searchSpec); }
   // Sizes are 64-bit: setSize stores both words.
   virtual void setSize(uint64_t value) = 0;
   // Total of every file below this directory, at any depth; kSizeNotCounted
@@ -83,6 +87,7 @@ class CDosFile : public COSFile {
   uint32_t size() const override;
   CDateTime dateTime() const override;
   COSFile* findNext(const char* searchSpec) override;
+  COSFile* findNextInPlace(const char* searchSpec) override;
   void setSize(uint64_t value) override;
   COSFile* findFirst(const char* searchSpec) override;
   bool isLink() const override;
@@ -105,7 +110,8 @@ struct VfatFileRecord {
   uint32_t packedDateTime;  // DOS time in the lower word, DOS date in the upper
   uint32_t sizeHigh;
   uint32_t sizeLow;
-  char* longName;  // owned, or pointing at shortName when the names are equal
+  char* longName;         // owned, or pointing at shortName when the names are equal
+  uint16_t longCapacity;  // of the owned buffer, kept for the next name
   char shortName[13];
   uint16_t searchHandle;  // 0 once the search was closed
 };
@@ -135,6 +141,7 @@ class CVfatFile : public COSFile {
   uint32_t size() const override;
   CDateTime dateTime() const override;
   COSFile* findNext(const char* searchSpec) override;
+  COSFile* findNextInPlace(const char* searchSpec) override;
   void setSize(uint64_t value) override;
   COSFile* findFirst(const char* searchSpec) override;
   bool isLink() const override;

@@ -87,6 +87,15 @@ COSFile* CDosFile::findNext(const char*) {
   return nullptr;
 }
 
+// The search state lies in the record, which the next entry overwrites.
+COSFile* CDosFile::findNextInPlace(const char*) {
+  if (!ownsRecord_) return findNext(nullptr);
+  dos::setDiskTransferArea(record_);
+  if (!dos::findNext()) return nullptr;
+  takeFoundExtras();
+  return this;
+}
+
 COSFile* CVfatFile::findFirst(const char* searchSpec) { return longFindFirst(searchSpec); }
 
 COSFile* CVfatFile::findNext(const char*) {
@@ -98,6 +107,16 @@ COSFile* CVfatFile::findNext(const char*) {
   CVfatFile* next = new CVfatFile();
   next->fillFromFind(record_->searchHandle, record);
   return next;
+}
+
+COSFile* CVfatFile::findNextInPlace(const char*) {
+  uint8_t record[dos::kLongFindRecordSize];
+  if (!dos::longFindNext(record_->searchHandle, record)) {
+    closeSearch();
+    return nullptr;
+  }
+  fillFromFind(record_->searchHandle, record);
+  return this;
 }
 
 bool CVfatFile::closeSearch() {

@@ -13,10 +13,11 @@
 
 namespace {
 
-// Takes an entry's successor and deletes the entry.
+// The entry's successor, made in the entry itself where its kind allows; an
+// entry not made into its successor is deleted.
 COSFile* advance(COSFile* entry, const char* searchSpec) {
-  COSFile* next = entry->findNext(searchSpec);
-  delete entry;
+  COSFile* next = entry->findNextInPlace(searchSpec);
+  if (next != entry) delete entry;
   return next;
 }
 
