@@ -126,12 +126,13 @@ bool nameMatches(const COptions& options, const char* shortName, const char* lon
     char rawIncludes[sizeof COptions::filePatterns];
     char excludes[kPatternListBuffer + 1];
     char includes[kPatternListBuffer + 1];
+    bool includesAll = false;  // no exclusions, and "*.*" among the includes: every name passes
   };
   static FoldedLists lists;
   const bool fold = !isOn(options.caseSensitive);
   if (!lists.valid || lists.folded != fold ||
-      std::memcmp(lists.rawExcludes, options.excludePatterns, sizeof lists.rawExcludes) != 0 ||
-      std::memcmp(lists.rawIncludes, options.filePatterns, sizeof lists.rawIncludes) != 0) {
+      std::strncmp(lists.rawExcludes, options.excludePatterns, sizeof lists.rawExcludes) != 0 ||
+      std::strncmp(lists.rawIncludes, options.filePatterns, sizeof lists.rawIncludes) != 0) {
     lists.valid = true;
     lists.folded = fold;
     std::memcpy(lists.rawExcludes, options.excludePatterns, sizeof lists.rawExcludes);
@@ -142,7 +143,20 @@ bool nameMatches(const COptions& options, const char* shortName, const char* lon
       ascii::upperInPlace(lists.excludes);
       ascii::upperInPlace(lists.includes);
     }
+    // An overlong list is still matched item by item, so that it is counted.
+    lists.includesAll = false;
+    if (lists.excludes[0] == 0 && std::strlen(lists.includes) <= kPatternListBuffer - 1) {
+      for (const char* item = lists.includes; !lists.includesAll;) {
+        const size_t length = std::strcspn(item, ",");
+        lists.includesAll = length == 3 && std::memcmp(item, "*.*", 3) == 0;
+        if (item[length] == 0) break;
+        item += length + 1;
+      }
+    }
   }
+  const bool useShort = isOn(options.matchShortNames);
+  const bool useLong = isOn(options.matchLongNames);
+  if (lists.includesAll) return useShort || useLong;
 
   char shortCopy[kShortNameBuffer];
   copyBounded(shortCopy, sizeof shortCopy, shortName);
@@ -159,8 +173,6 @@ bool nameMatches(const COptions& options, const char* shortName, const char* lon
     return longCopy;
   };
 
-  bool useShort = isOn(options.matchShortNames);
-  bool useLong = isOn(options.matchLongNames);
   if (lists.excludes[0] != 0) {
     if (useShort && patternListMatches(shortCopy, lists.excludes, ",", overlongLists)) return false;
     if (useLong && patternListMatches(longText(), lists.excludes, ",", overlongLists)) return false;
