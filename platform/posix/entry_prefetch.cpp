@@ -126,10 +126,12 @@ namespace {
 // at most this many paths wait in the queue.
 constexpr size_t kAheadBudget = 16u << 20;
 constexpr size_t kMostQueued = 4096;
-// The most workers reading ahead. Beyond three the walk gains no wall
-// time on a tree, while each further thread costs processor time in the
-// kernel (parallel lookups in the same directories) and in wake-ups.
-constexpr unsigned kMostReaders = 3;
+// The most workers reading ahead. Two keep a walk of a wide or a deep
+// tree as fast as three did (the walk itself is the rest of the work),
+// while each further thread costs processor time in the kernel (parallel
+// lookups in the same directories), in wake-ups and in caches warmed on
+// another processor; one alone leaves the walk waiting on a deep tree.
+constexpr unsigned kMostReaders = 2;
 
 class ReadAhead {
  public:
