@@ -43,6 +43,10 @@ TEST(ExtensionColor, FirstUsableMatchingRow) {
   changed.extensions[42].extendedOnly = 'N';
   setRow(changed, 6, "BAT", 1, 'x');
   setRow(changed, 43, "BAT", 9, 'N');
+  // A byte after a row's NUL is not part of its extension.
+  std::memcpy(changed.extensions[44].extension, "QZ\0W", 4);
+  changed.extensions[44].color = 11;
+  changed.extensions[44].extendedOnly = 'N';
 
   struct Case {
     const char* name;
@@ -62,6 +66,8 @@ TEST(ExtensionColor, FirstUsableMatchingRow) {
       {"twice, first extended-only, /X on", &changed, "TXT", 'Y', 4},
       {"lower-case row never matches", &changed, "EXE", 'N', 7},
       {"a row of four characters holds no extension", &changed, "ABC", 'N', 7},
+      {"what follows a row's NUL does not count", &changed, "QZ", 'N', 11},
+      {"a longer extension is not held by a shorter row", &changed, "QZW", 'N', 7},
       {"a row marked neither Y nor N is never used, /X off", &changed, "BAT", 'N', 9},
       {"a row marked neither Y nor N is never used, /X on", &changed, "BAT", 'Y', 9},
   };

@@ -102,7 +102,9 @@ void splitShortName(const COSFile& entry, char* base, char* extension) {
   if (dot == nullptr) {
     std::strcpy(extension, "   ");
   } else {
-    std::snprintf(extension, 4, "%s", dot + 1);
+    const size_t extensionLength = strnlen(dot + 1, 3);
+    std::memcpy(extension, dot + 1, extensionLength);
+    extension[extensionLength] = 0;
   }
 }
 
@@ -138,8 +140,12 @@ int printNameField(const COptions& options, const DisplaySettingsBlock& settings
     if (length < autoWidth) printSpaces(autoWidth - length);
     return color;
   }
-  char field[32];
-  std::snprintf(field, sizeof field, "%-8s %-3s", base, extension);
+  // "%-8s %-3s": base and extension, each padded to its width.
+  char field[13];
+  std::memset(field, ' ', 12);
+  std::memcpy(field, base, std::strlen(base));
+  std::memcpy(field + 9, extension, std::strlen(extension));
+  field[12] = 0;
   if (isOn(options.lowerCase)) ascii::lowerInPlace(field);
   printText(field);
   return color;
