@@ -45,26 +45,23 @@ char plainChar(const DisplaySettingsBlock& block, unsigned char c) {
 void writePlain(const char* text) {
   const DisplaySettingsBlock& block = displaySettings();
   const size_t length = std::strlen(text);
-  char piece[256];
-  size_t used = 0;
+  // Runs of ASCII, the bulk of every line, go out as they stand, found
+  // eight bytes at a time; only a high character is written on its own.
+  size_t runStart = 0;
   for (size_t at = 0; at < length;) {
-    // Runs of ASCII, the bulk of every line, pass eight bytes at a time.
     uint64_t word;
-    if (at + 8 <= length && used + 8 <= sizeof piece &&
-        (std::memcpy(&word, text + at, sizeof word), !hasHighByte(word))) {
-      std::memcpy(piece + used, &word, sizeof word);
-      used += 8;
+    if (at + 8 <= length && (std::memcpy(&word, text + at, sizeof word), !hasHighByte(word))) {
       at += 8;
+    } else if (static_cast<unsigned char>(text[at]) < 0x80) {
+      ++at;
     } else {
-      const unsigned char c = static_cast<unsigned char>(text[at++]);
-      piece[used++] = plainChar(block, c);
-    }
-    if (used == sizeof piece) {
-      console::writeStdout(piece, used);
-      used = 0;
+      console::writeStdout(text + runStart, at - runStart);
+      const char plain = plainChar(block, static_cast<unsigned char>(text[at]));
+      console::writeStdout(&plain, 1);
+      runStart = ++at;
     }
   }
-  console::writeStdout(piece, used);
+  console::writeStdout(text + runStart, length - runStart);
 }
 
 // ANSI mode writes what the screen would show, in the console's code, with
