@@ -212,11 +212,17 @@ void assignAliases(AliasSlot* slots, size_t n) {
   }
 }
 
-char shortNameChar(char c) {
-  const unsigned char u = static_cast<unsigned char>(c);
+namespace {
+
+constexpr char shortFormOf(unsigned char u) {
+  const char c = static_cast<char>(u);
   if (u >= 'a' && u <= 'z') return static_cast<char>(u - 'a' + 'A');
   if ((u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9')) return c;
-  if (u < 0x80) return c != 0 && std::strchr("$'-_@~`!(){}#", c) ? c : 0;
+  if (u < 0x80) {
+    for (const char allowed : std::string_view("$'-_@~`!(){}#"))
+      if (c == allowed) return c;
+    return 0;
+  }
   // The letters of the page above 127: its capitals, and the small letters
   // whose capital it has.
   switch (u) {
@@ -258,6 +264,18 @@ char shortNameChar(char c) {
       return 0;
   }
 }
+
+// Every byte's short form, worked out at compile time: the rules ask for it
+// at every character of every name of a directory.
+constexpr std::array<char, 256> kShortForms = [] {
+  std::array<char, 256> forms{};
+  for (unsigned i = 0; i < 256; ++i) forms[i] = shortFormOf(static_cast<unsigned char>(i));
+  return forms;
+}();
+
+}  // namespace
+
+char shortNameChar(char c) { return kShortForms[static_cast<unsigned char>(c)]; }
 
 bool isValidShortName(std::string_view name) {
   const size_t dot = name.find('.');
