@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <regex>
 #include <string>
 #include <vector>
 
@@ -20,11 +19,13 @@ bool hostPathExists(const std::string& path) {
   return stat(path.c_str(), &found) == 0;
 }
 
-// The heading carries the time of the run; two runs a second apart are
-// still the same listing.
-std::string withoutRunTime(const std::string& out) {
-  static const std::regex stamp("[0-9]{2}/[0-9]{2}/[0-9]{2} [0-9]{2}:[0-9]{2}:[0-9]{2}");
-  return std::regex_replace(out, stamp, "MM/DD/YY hh:mm:ss", std::regex_constants::format_first_only);
+// The heading's line ends in the time of the run ("12/26/26 00:26:40");
+// two runs a second apart are still the same listing.
+std::string withoutRunTime(std::string out) {
+  constexpr size_t kStamp = sizeof "MM/DD/YY hh:mm:ss" - 1;
+  const size_t end = out.find('\n');
+  if (end != std::string::npos && end >= kStamp) out.replace(end - kStamp, kStamp, kStamp, '#');
+  return out;
 }
 
 struct Listing {
