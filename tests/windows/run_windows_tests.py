@@ -22,6 +22,7 @@
 Exit 0 when every check passes, 1 otherwise.
 """
 
+import atexit
 import filecmp
 import os
 import re
@@ -132,9 +133,13 @@ fix_times(fixture)
 print('preparing the wine prefix (the first run creates it)')
 subprocess.run([wine, 'cmd', '/c', 'exit'], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                stderr=subprocess.DEVNULL, timeout=300)
-# One wine server for every run that follows.
-subprocess.run(['wineserver', '-p30'], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+# One wine server for every run that follows, kept until the end: one that
+# left after an idle spell (-p30) could be leaving just as the next run
+# connected, which then died with "recvmsg: Connection reset by peer".
+subprocess.run(['wineserver', '-p'], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                stderr=subprocess.DEVNULL)
+atexit.register(subprocess.run, ['wineserver', '-k'], env=env, stdin=subprocess.DEVNULL,
+                stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 # ---------------------------------------------------------------- 1. golden cases
 
