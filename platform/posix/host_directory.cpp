@@ -71,26 +71,56 @@ int openFile(const std::string& path, int flags, mode_t mode) {
   return opened;
 }
 
+namespace {
+
+// The sixteen bytes of name from depth on, big-endian, each past its end 0.
+void setLead(SortedNames::Name& name, const char* store, size_t depth) {
+  const char* text = store + name.offset;
+  name.lead[0] = name.lead[1] = 0;
+  for (size_t i = 0; i < 16; ++i) {
+    const size_t at = depth + i;
+    name.lead[i / 8] = (name.lead[i / 8] << 8) | (at < name.length ? static_cast<unsigned char>(text[at]) : 0);
+  }
+}
+
+bool sameLead(const SortedNames::Name& a, const SortedNames::Name& b) {
+  return a.lead[0] == b.lead[0] && a.lead[1] == b.lead[1];
+}
+
+// Sorts names whose first depth bytes are all the same by the next sixteen,
+// then each run that shares those too by the sixteen after them, and so
+// on: names that share a long beginning ("Quarterly report ...", exactly
+// sixteen bytes) cost one pass over the store a sixteen bytes they share,
+// not a look into it at every comparison, each a miss of the cache. Names
+// hold no NUL, so the padding of a name that ends sorts it first, as byte
+// order does; two names with the same bytes are the same name.
+void sortFrom(SortedNames::Name* begin, SortedNames::Name* end, const char* store, size_t depth) {
+  std::sort(begin, end, [](const SortedNames::Name& a, const SortedNames::Name& b) {
+    return a.lead[0] != b.lead[0] ? a.lead[0] < b.lead[0] : a.lead[1] < b.lead[1];
+  });
+  for (SortedNames::Name* run = begin; run != end;) {
+    SortedNames::Name* runEnd = run + 1;
+    while (runEnd != end && sameLead(*runEnd, *run)) ++runEnd;
+    // Only names that go on past these bytes can still differ.
+    const bool goesOn = std::any_of(run, runEnd, [&](const SortedNames::Name& n) { return n.length > depth + 16; });
+    if (runEnd - run > 1 && goesOn) {
+      for (SortedNames::Name* n = run; n != runEnd; ++n) setLead(*n, store, depth + 16);
+      sortFrom(run, runEnd, store, depth + 16);
+    }
+    run = runEnd;
+  }
+}
+
+}  // namespace
+
 SortedNames::Name SortedNames::named(const char* store, uint32_t offset, size_t length, unsigned char type) {
-  // Names hold no NUL, so the padding of a short one sorts it first, as
-  // byte order does. Sixteen bytes tell apart most names that share a
-  // beginning ("IMG_2023...", "Quarterly report ..."), so that the sort
-  // seldom reaches into the store, where each look is a miss of the cache.
   Name name{{0, 0}, offset, static_cast<uint16_t>(length), type};
-  const char* text = store + offset;
-  for (size_t i = 0; i < 16; ++i)
-    name.lead[i / 8] = (name.lead[i / 8] << 8) | (i < length ? static_cast<unsigned char>(text[i]) : 0);
+  setLead(name, store, 0);
   return name;
 }
 
 void sortNames(SortedNames& out) {
-  const char* store = out.store.data();
-  std::sort(
-      out.names.begin(), out.names.end(), [store](const SortedNames::Name& a, const SortedNames::Name& b) {
-        if (a.lead[0] != b.lead[0]) return a.lead[0] < b.lead[0];
-        if (a.lead[1] != b.lead[1]) return a.lead[1] < b.lead[1];
-        return std::string_view(store + a.offset, a.length) < std::string_view(store + b.offset, b.length);
-      });
+  sortFrom(out.names.data(), out.names.data() + out.names.size(), out.store.data(), 0);
 }
 
 void readSortedNames(int fd, SortedNames& out) {

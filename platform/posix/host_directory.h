@@ -58,7 +58,7 @@ void forEachName(int fd, Visit visit) {
 struct SortedNames {
   // 24 bytes: a million names are sorted at once.
   struct Name {
-    uint64_t lead[2];  // the first sixteen bytes, big-endian, for quick comparisons
+    uint64_t lead[2];  // sixteen bytes, big-endian, for quick comparisons (the sort moves them on)
     uint32_t offset;
     uint16_t length;     // a host name has at most 255 bytes
     unsigned char type;  // d_type

@@ -1,0 +1,58 @@
+// The sort of a directory's names gives byte order whatever the names share:
+// beginnings of sixteen bytes and more, a name that is the beginning of
+// another, bytes above 7Fh, many names of one shape.
+#include "platform/posix/host_directory.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> sortedByView(const std::vector<std::string>& names) {
+  host_directory::SortedNames list;
+  for (const std::string& name : names) {
+    const auto offset = static_cast<uint32_t>(list.store.size());
+    list.store.insert(list.store.end(), name.begin(), name.end());
+    list.store.push_back(0);
+    list.names.push_back(host_directory::SortedNames::named(list.store.data(), offset, name.size(), DT_REG));
+  }
+  host_directory::sortNames(list);
+  std::vector<std::string> out;
+  for (size_t i = 0; i < list.names.size(); ++i) out.emplace_back(list.at(i));
+  return out;
+}
+
+std::vector<std::string> byteOrder(std::vector<std::string> names) {
+  std::sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
+    return std::lexicographical_compare(a.begin(), a.end(), b.begin(), b.end(), [](char x, char y) {
+      return static_cast<unsigned char>(x) < static_cast<unsigned char>(y);
+    });
+  });
+  return names;
+}
+
+TEST(SortNames, GivesByteOrderWhateverTheNamesShare) {
+  const std::string sixteen = "Quarterly report";  // exactly sixteen bytes
+  const std::string thirtyTwo = sixteen + " for the board.";
+  const std::vector<std::vector<std::string>> cases = {
+      {"b", "a", "c"},
+      {sixteen + " 2", sixteen, sixteen + " 10", sixteen + " 1"},
+      {thirtyTwo + "txt", thirtyTwo, thirtyTwo + "doc", thirtyTwo + "d", sixteen, sixteen + "!"},
+      {"caf\xc3\xa9", "cafe", "caf", "caf\xc3\xa9s", "cafZ"},
+      {std::string(40, 'x') + "b", std::string(40, 'x') + "a", std::string(40, 'x'), std::string(39, 'x')},
+      {std::string(255, 'y'), std::string(254, 'y') + "a", std::string(200, 'y') + "z"},
+  };
+  for (const auto& names : cases) EXPECT_EQ(sortedByView(names), byteOrder(names)) << names.front();
+}
+
+TEST(SortNames, SortsManyNamesOfOneShape) {
+  std::vector<std::string> names;
+  for (int i = 0; i < 5000; ++i)
+    names.push_back("Quarterly report " + std::to_string((i * 7919) % 5000) + " for the board.txt");
+  EXPECT_EQ(sortedByView(names), byteOrder(names));
+}
+
+}  // namespace
