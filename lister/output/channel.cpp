@@ -43,25 +43,33 @@ char plainChar(const DisplaySettingsBlock& block, unsigned char c) {
 }
 
 void writePlain(const char* text) {
-  const DisplaySettingsBlock& block = displaySettings();
   const size_t length = std::strlen(text);
-  // Runs of ASCII, the bulk of every line, go out as they stand, found
-  // eight bytes at a time; only a high character is written on its own.
-  size_t runStart = 0;
-  for (size_t at = 0; at < length;) {
+  // Most texts are all ASCII and go out as they stand, found eight bytes at
+  // a time; a text with high characters (a border line) is translated in
+  // pieces, never a call per byte.
+  size_t at = 0;
+  while (at + 8 <= length) {
     uint64_t word;
-    if (at + 8 <= length && (std::memcpy(&word, text + at, sizeof word), !hasHighByte(word))) {
-      at += 8;
-    } else if (static_cast<unsigned char>(text[at]) < 0x80) {
-      ++at;
-    } else {
-      console::writeStdout(text + runStart, at - runStart);
-      const char plain = plainChar(block, static_cast<unsigned char>(text[at]));
-      console::writeStdout(&plain, 1);
-      runStart = ++at;
+    std::memcpy(&word, text + at, sizeof word);
+    if (hasHighByte(word)) break;
+    at += 8;
+  }
+  while (at < length && static_cast<unsigned char>(text[at]) < 0x80) ++at;
+  if (at == length) {
+    console::writeStdout(text, length);
+    return;
+  }
+  const DisplaySettingsBlock& block = displaySettings();
+  char piece[256];
+  size_t used = 0;
+  for (size_t i = 0; i < length; ++i) {
+    piece[used++] = plainChar(block, static_cast<unsigned char>(text[i]));
+    if (used == sizeof piece) {
+      console::writeStdout(piece, used);
+      used = 0;
     }
   }
-  console::writeStdout(text + runStart, length - runStart);
+  console::writeStdout(piece, used);
 }
 
 // ANSI mode writes what the screen would show, in the console's code, with

@@ -151,8 +151,19 @@ void clearScreen() {
 }
 
 void writeStdout(const char* text, size_t length) {
+  // The lister writes a few bytes at a time, millions of times a run: the
+  // common case, a piece that fits with nothing of the screen's waiting,
+  // is one copy.
+  static bool restoreInstalled = false;
+  OutputBuffer& out = theConsole.standardOutput;
+  if (restoreInstalled && theConsole.screen.used == 0 && length <= kBufferSize - out.used) {
+    std::memcpy(out.data + out.used, text, length);
+    out.used += length;
+    return;
+  }
   installRestore();
-  append(state().standardOutput, state().screen, text, length);
+  restoreInstalled = true;
+  append(out, theConsole.screen, text, length);
 }
 
 // A Linux terminal takes UTF-8: each CP437 byte above 7Fh becomes its
