@@ -128,4 +128,42 @@ TEST(DosTimesZoneSwitch, NewZoneWithTheSameNamesPacksInItsOwnTime) {
   tzset();
 }
 
+// A zone file with one offset and no rules is added as it stands; any other
+// (summer time, a change of offset, leap seconds, no zone file) is not.
+TEST(DosTimes, FixedZoneFilesAreThoseWithOneOffset) {
+  const std::string zones = "/usr/share/zoneinfo/";
+  if (access((zones + "Etc/UTC").c_str(), R_OK) != 0) GTEST_SKIP() << "no zone files";
+  const struct {
+    const char* file;
+    bool fixed;
+    long offset;
+  } cases[] = {
+      {"Etc/UTC", true, 0},           {"Etc/GMT+5", true, -5 * 3600},
+      {"Etc/GMT-14", true, 14 * 3600}, {"Europe/Berlin", false, 0},
+      {"Asia/Kolkata", false, 0},     {"right/UTC", false, 0},
+      {"no/such/zone", false, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    const std::string path = zones + c.file;
+    if (c.fixed && access(path.c_str(), R_OK) != 0) continue;
+    long offset = 12345;
+    EXPECT_EQ(dos::view::fixedZoneOffset(path.c_str(), offset), c.fixed);
+    if (c.fixed) {
+      EXPECT_EQ(offset, c.offset);
+    }
+  }
+}
+
+// With TZ not set the system's own zone is in force, whatever it is.
+TEST(DosTimes, AgreeWithLocalTimeInTheSystemZone) {
+  unsetenv("TZ");
+  tzset();
+  for (time_t day = utcTime(1980, 1, 2); day < utcTime(2107, 12, 30); day += 86400 * 13 + 7919)
+    for (const time_t when : {day, day + 3541, day + 40000, day - 3541})
+      ASSERT_EQ(dos::view::packDosTime(when), packedByLocalTime(when)) << when;
+  setenv("TZ", "UTC", 1);
+  tzset();
+}
+
 }  // namespace

@@ -3,6 +3,7 @@
 // times of a listing.
 #include "platform/posix/dos_time.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -84,8 +85,56 @@ constexpr size_t kMostOffsets = 256 - kFirstSteady;
 constexpr long long kFirstDay = 3652;  // 1980-01-01 UTC, less a day for zones ahead of UTC
 constexpr long long kLastDay = 50404;  // 2108-01-01 UTC, and a day for zones behind it
 
+}  // namespace
+
+// The file is read as the C library reads it: the second part of a file of
+// version 2 or later, the first of one of version 1.
+bool fixedZoneOffset(const char* zoneFile, long& offset) {
+  const int fd = open(zoneFile, O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return false;
+  unsigned char data[1024];
+  const ssize_t got = read(fd, data, sizeof data);
+  close(fd);
+  if (got < 44) return false;
+  const size_t size = static_cast<size_t>(got);
+  const auto count = [&](size_t header, int field) -> uint32_t {
+    const unsigned char* p = data + header + 20 + 4 * field;
+    return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
+  };
+  // Counts: 0 UT indicators, 1 standard indicators, 2 leap seconds,
+  // 3 transitions, 4 types, 5 designation bytes.
+  const auto partBytes = [&](size_t header, size_t timeBytes) -> uint64_t {
+    return uint64_t{count(header, 3)} * (timeBytes + 1) + uint64_t{count(header, 4)} * 6 + count(header, 5) +
+           uint64_t{count(header, 2)} * (timeBytes + 4) + count(header, 1) + count(header, 0);
+  };
+  if (std::memcmp(data, "TZif", 4) != 0) return false;
+  size_t header = 0;
+  if (data[4] >= '2') {
+    const uint64_t second = 44 + partBytes(0, 4);
+    if (second + 44 > size || std::memcmp(data + second, "TZif", 4) != 0) return false;
+    header = static_cast<size_t>(second);
+  }
+  if (count(header, 3) != 0 || count(header, 2) != 0 || count(header, 4) != 1) return false;
+  const size_t type = header + 44;
+  if (type + 6 > size || data[type + 4] != 0) return false;
+  const uint32_t raw = (uint32_t{data[type]} << 24) | (uint32_t{data[type + 1]} << 16) |
+                       (uint32_t{data[type + 2]} << 8) | data[type + 3];
+  offset = static_cast<int32_t>(raw);
+  return true;
+}
+
+namespace {
+
+// Whether the zone in force has one offset at every time, and which: TZ is
+// not set, and the system's zone file gives one offset.
+bool fixedZone(const ZoneMark& mark, long& offset) {
+  return !mark.slot && fixedZoneOffset("/etc/localtime", offset);
+}
+
 struct Zone {
   bool known = false;
+  bool fixed = false;  // one offset at every time (fixedZone)
+  long fixedOffset = 0;
   const char* names[2] = {nullptr, nullptr};
   long offset = 0;
   ZoneMark mark;
@@ -122,8 +171,15 @@ bool localTime(time_t when, struct tm& out) {
     gZone.names[1] = tzname[1];
     gZone.offset = timezone;
     gZone.mark = ZoneMark::now();
+    gZone.fixed = fixedZone(gZone.mark, gZone.fixedOffset);
     gZone.days.assign(static_cast<size_t>(kLastDay - kFirstDay + 1), kUnseen);
     gZone.offsets.clear();
+  }
+  // Within a few thousand years the arithmetic is that of localtime_r.
+  constexpr long long kFixedRange = 100000000000LL;
+  if (gZone.fixed && when > -kFixedRange && when < kFixedRange) {
+    brokenDown(static_cast<long long>(when) + gZone.fixedOffset, out);
+    return true;
   }
   const long long dayNumber = (static_cast<long long>(when) >= 0 ? when : when - (kDay - 1)) / kDay;
   uint8_t* day =
