@@ -16,6 +16,7 @@
 #include "platform/dos_services.h"
 #include "platform/posix/dos_view.h"
 #include "platform/posix/snapshots.h"
+#include "platform/posix/worker_threads.h"
 #include "tests/dos_view_listing.h"
 #include "tests/support/fixture_tree.h"
 
@@ -46,6 +47,8 @@ void tune(const Ahead& setting) {
   tuning.leastEntriesAhead = setting.leastEntries;
   tuning.entriesAhead = setting.window;
   tuning.readAhead = setting.readAhead;
+  // A walk of files in memory never waits: read ahead from the start.
+  tuning.waitedReadNs = -1;
   dos::view::reload(tuning);
 }
 
@@ -153,6 +156,7 @@ TEST_F(ExaminedAheadTest, SameListingWithAndWithout) {
 // A directory changed after it may have been read ahead is listed as it is
 // when the walk comes to it.
 TEST_F(ExaminedAheadTest, AChangeAfterTheReadAheadIsListed) {
+  tune({kOff, 1, true});
   dos::view::resetSnapshots();
   ASSERT_FALSE(classicList("C:\\TREE\\*.*").empty());
   // Entering the first subdirectory queues its siblings to be read ahead.
@@ -165,6 +169,29 @@ TEST_F(ExaminedAheadTest, AChangeAfterTheReadAheadIsListed) {
   const std::vector<Listed> sub3 = classicList("C:\\TREE\\TOP4\\SUB3\\*.*");
   EXPECT_EQ(byName(sub3, "F0.TXT"), nullptr);
   EXPECT_NE(byName(sub3, "F1.TXT"), nullptr);
+}
+
+// A walk reads ahead only once it has waited for the file system: here every
+// read counts as waited for, or none does.
+TEST_F(ExaminedAheadTest, ReadsAheadOnlyOnceTheWalkWaits) {
+  if (worker_threads::threadsAllowed() < 2) GTEST_SKIP() << "one processor: nothing is ever read ahead";
+  const struct {
+    int64_t waitedReadNs;
+    bool readsAhead;
+  } cases[] = {{int64_t{3600} * 1000000000, false}, {0, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.waitedReadNs);
+    dos::view::ViewTuning tuning;
+    tuning.waitedReadNs = c.waitedReadNs;
+    tuning.waitedReadNsPerName = 0;
+    dos::view::reload(tuning);
+    dos::view::resetSnapshots();
+    const unsigned before = entry_prefetch::directoriesReadAhead();
+    std::string out;
+    walk("C:\\TREE\\", out);
+    EXPECT_NE(out.find("F3.TXT"), std::string::npos);
+    EXPECT_EQ(entry_prefetch::directoriesReadAhead() > before, c.readsAhead);
+  }
 }
 
 }  // namespace

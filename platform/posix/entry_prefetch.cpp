@@ -151,6 +151,8 @@ class ReadAhead {
     wakeWorkers(added);
   }
 
+  unsigned readCount() const { return readCount_.load(); }
+
   bool take(const std::string& path, tree_bytes::LearnedDirectory& out) {
     if (!started_) return false;  // nothing was ever queued
     std::unique_lock<std::mutex> lock(mutex_);
@@ -232,6 +234,7 @@ class ReadAhead {
       // A slot being read is never erased by take, which waits for it.
       Slot& slot = slots_[path];
       if (read) {
+        ++readCount_;
         bytes_ += directory.bytes();
         // Its subtree comes next: the walk goes into every subdirectory of
         // a directory it lists, depth first, as the queue is taken.
@@ -281,6 +284,7 @@ class ReadAhead {
     return read;
   }
 
+  std::atomic<unsigned> readCount_{0};
   bool started_ = false;  // the walk's thread alone starts the workers
   unsigned workers_ = 0;
   std::mutex mutex_;
@@ -302,5 +306,7 @@ void readAhead(const std::vector<std::string>& paths) { readAheadPool().queue(pa
 bool takeReadAhead(const std::string& hostPath, tree_bytes::LearnedDirectory& out) {
   return readAheadPool().take(hostPath, out);
 }
+
+unsigned directoriesReadAhead() { return readAheadPool().readCount(); }
 
 }  // namespace entry_prefetch

@@ -56,5 +56,7 @@ void readAhead(const std::vector<std::string>& paths);
 // What was read ahead of hostPath, handed over once (waiting while it is
 // being read); false where it was not, and it is then no longer queued.
 bool takeReadAhead(const std::string& hostPath, tree_bytes::LearnedDirectory& out);
+// How many directories were read ahead since the process started.
+unsigned directoriesReadAhead();
 
 }  // namespace entry_prefetch

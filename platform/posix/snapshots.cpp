@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <deque>
 #include <unordered_map>
 
@@ -81,6 +82,34 @@ void onPath(const Snapshot& snapshot) {
 
 unsigned gDirectoryReads = 0;
 LearnedSource gLearnedSource = nullptr;
+
+// Whether the walk waits for the file system. Where its metadata is in
+// memory (a local disk read before), reading a directory takes
+// microseconds and the walk's own processor is the whole cost: threads
+// reading ahead would only add theirs. Where every call is a round trip
+// (NFS, SMB, sshfs) or a read from a cold disk, the walk waits on each
+// directory, and reading ahead is what keeps it busy. A read counts as
+// waited for when it takes longer than a read from memory could: a fixed
+// allowance for the open and the calls, and a little for each name (the
+// tuning's waitedReadNs and waitedReadNsPerName).
+unsigned gReadsTimed = 0;
+unsigned gReadsWaited = 0;
+bool gWalkWaits = false;
+
+int64_t monotonicNs() {
+  timespec now;
+  clock_gettime(CLOCK_MONOTONIC, &now);
+  return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
+}
+
+// Counts one read of names directories by how long it took; from a few
+// waited for, and one in eight, the walk waits (a busy machine that once
+// keeps the walk off its processor does not make it so).
+void noteRead(int64_t tookNs, size_t names) {
+  ++gReadsTimed;
+  if (tookNs > gTuning.waitedReadNs + gTuning.waitedReadNsPerName * static_cast<int64_t>(names)) ++gReadsWaited;
+  if (gReadsWaited >= 3 && gReadsWaited * 8 >= gReadsTimed) gWalkWaits = true;
+}
 
 bool sameTime(const timespec& a, const timespec& b) { return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec; }
 
@@ -177,7 +206,7 @@ int openDirectoryOf(int drive, const std::string& hostPath) {
 // down a tree: the parent's other subdirectories, those after this one
 // first, are read ahead of it, once per parent.
 void queueSiblings(int drive, const std::string& hostPath) {
-  if (!gTuning.readAhead) return;
+  if (!gTuning.readAhead || (gTuning.waitedReadNs >= 0 && !gWalkWaits)) return;
   size_t nameAt = 0;
   Snapshot* parent = keptParent(drive, hostPath, nameAt);
   if (!parent || !parent->searchable || parent->subdirectoriesQueued) return;
@@ -222,6 +251,7 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   known = known && statDirectoryOf(drive, hostPath, snapshot->self) && S_ISDIR(snapshot->self.st_mode) &&
           unchanged(learned.self, snapshot->self) && !racilyClean(learned);
   int fd = -1;
+  const int64_t readStart = known ? 0 : monotonicNs();
   if (!known) {
     fd = openDirectoryOf(drive, hostPath);
     if (fd < 0) return nullptr;
@@ -244,6 +274,7 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   } else {
     host_directory::readSortedNames(fd, found);
     ++gDirectoryReads;
+    noteRead(monotonicNs() - readStart, found.names.size());
   }
   snapshot->hostPath = hostPath;
   snapshot->drive = drive;
@@ -456,6 +487,8 @@ void setTuning(const ViewTuning& tuning) { gTuning = tuning; }
 void resetSnapshots() {
   pool().recent.clear();
   walkPath().clear();
+  gReadsTimed = gReadsWaited = 0;
+  gWalkWaits = false;
 }
 
 unsigned directoryReads() { return gDirectoryReads; }

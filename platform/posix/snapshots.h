@@ -153,6 +153,12 @@ struct ViewTuning {
   size_t entriesAhead = 32 * 1024;
   // Whether the directories a walk is about to enter are read ahead.
   bool readAhead = true;
+  // They are read ahead only once the walk has been seen waiting for the
+  // file system: once a few reads of a directory's names took longer than
+  // this many nanoseconds and this many more a name (negative: from the
+  // first directory on).
+  int64_t waitedReadNs = 200 * 1000;
+  int64_t waitedReadNsPerName = 500;
   // A directory read ahead whose change time lies within this many
   // nanoseconds before the moment of that read (or after it) may have
   // changed during it unseen ("racily clean"): it is read again when the
