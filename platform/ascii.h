@@ -4,6 +4,8 @@
 // drive's root holds. Pure functions, no system calls.
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <string>
 #include <string_view>
 
@@ -59,8 +61,19 @@ inline bool nextToken(std::string_view text, std::string_view separators, size_t
 
 // Printable ASCII (20h-7Eh), which CP437 and UTF-8 spell the same way.
 inline bool isPrintable(std::string_view text) {
-  for (const char c : text)
-    if (c < 0x20 || c >= 0x7F) return false;
+  // Eight bytes at a time: a byte below 20h shows in the subtraction, one of
+  // 7Fh or above in the addition (no carry crosses a byte below 80h).
+  constexpr uint64_t kOnes = 0x0101010101010101ull;
+  constexpr uint64_t kHighs = 0x8080808080808080ull;
+  const char* p = text.data();
+  size_t n = text.size();
+  for (; n >= 8; p += 8, n -= 8) {
+    uint64_t word;
+    std::memcpy(&word, p, sizeof word);
+    if ((((word - 0x20 * kOnes) & ~word) | word | (word + kOnes)) & kHighs) return false;
+  }
+  for (; n > 0; ++p, --n)
+    if (*p < 0x20 || *p >= 0x7F) return false;
   return true;
 }
 

@@ -44,4 +44,19 @@ TEST(AsciiLower, OnlyCapitalLettersFold) {
   EXPECT_STREQ(text, "abc xyz \x8E\x99 [@]");
 }
 
+// Every byte, at every place of names shorter and longer than a word: only
+// 20h to 7Eh are printable.
+TEST(AsciiPrintable, OnlyTheBytesFromBlankToTilde) {
+  for (const size_t length : {1u, 7u, 8u, 9u, 16u, 23u}) {
+    for (size_t at = 0; at < length; ++at) {
+      for (int byte = 0; byte < 256; ++byte) {
+        std::string text(length, 'a');
+        text[at] = static_cast<char>(byte);
+        ASSERT_EQ(ascii::isPrintable(text), byte >= 0x20 && byte <= 0x7E) << length << " " << at << " " << byte;
+      }
+    }
+  }
+  EXPECT_TRUE(ascii::isPrintable(""));
+}
+
 }  // namespace

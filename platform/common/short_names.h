@@ -64,9 +64,20 @@ class ShortNameTable {
     uint32_t length = 0;
     uint32_t value = 0;
   };
+  // Eight bytes at a time: every name of a directory is hashed a few times.
   static size_t hashOf(std::string_view name) {
-    uint64_t h = 14695981039346656037ull;
-    for (const char c : name) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
+    uint64_t h = name.size() * 0x9E3779B97F4A7C15ull;
+    const char* p = name.data();
+    size_t n = name.size();
+    for (; n >= 8; p += 8, n -= 8) {
+      uint64_t word;
+      std::memcpy(&word, p, sizeof word);
+      h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
+      h ^= h >> 31;
+    }
+    uint64_t tail = 0;
+    for (size_t i = 0; i < n; ++i) tail |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    h = (h ^ tail) * 0x94D049BB133111EBull;
     return static_cast<size_t>(h ^ (h >> 29));
   }
   Slot& slotOf(std::string_view name) {
