@@ -61,10 +61,20 @@ bool losslessForm(std::string_view host, std::string& scratch, std::string_view&
   return true;
 }
 
-// The basis name of a host name (upper case, characters invalid in short
-// names replaced, blanks and leading dots dropped, 8 and 3 characters) split
-// into base and extension; scratch is working space.
-void basisOf(std::string_view host, std::string& scratch, std::string& base, std::string& ext) {
+// The basis name of a host name: upper case, characters invalid in short
+// names replaced, blanks and leading dots dropped, 8 and 3 characters; held
+// in place, as every name of a large directory may need one.
+struct Basis {
+  char base[8];
+  char ext[3];
+  uint8_t baseLength = 0;
+  uint8_t extLength = 0;
+  std::string_view baseView() const { return std::string_view(base, baseLength); }
+  std::string_view extView() const { return std::string_view(ext, extLength); }
+};
+
+// scratch is working space.
+void basisOf(std::string_view host, std::string& scratch, Basis& out) {
   std::string_view name = host;
   if (!ascii::isPrintable(host)) {
     scratch = cp437::fromHost(host);
@@ -75,21 +85,19 @@ void basisOf(std::string_view host, std::string& scratch, std::string& base, std
   name.remove_prefix(start == std::string_view::npos ? name.size() : start);
   const size_t first = name.find('.');
   const size_t last = name.rfind('.');
-  const auto appendPart = [](std::string_view part, size_t limit, std::string& out) {
-    out.clear();
+  const auto appendPart = [](std::string_view part, size_t limit, char* out) {
+    size_t length = 0;
     for (const char c : part) {
-      if (out.size() == limit) break;
+      if (length == limit) break;
       if (c == ' ') continue;
       const char shortForm = shortNameChar(c);
-      out.push_back(shortForm ? shortForm : '_');
+      out[length++] = shortForm ? shortForm : '_';
     }
+    return static_cast<uint8_t>(length);
   };
-  appendPart(name.substr(0, first), 8, base);
-  if (last == std::string_view::npos)
-    ext.clear();
-  else
-    appendPart(name.substr(last + 1), 3, ext);
-  if (base.empty()) base.push_back('_');
+  out.baseLength = appendPart(name.substr(0, first), 8, out.base);
+  out.extLength = last == std::string_view::npos ? 0 : appendPart(name.substr(last + 1), 3, out.ext);
+  if (out.baseLength == 0) out.base[out.baseLength++] = '_';
 }
 
 }  // namespace
@@ -167,27 +175,29 @@ void assignAliases(AliasSlot* slots, size_t n) {
   // for good, and many names sharing a prefix stay linear.
   ShortNameTable nextTail(open);
   std::deque<std::array<char, 16>> tailKeys;  // the keys of nextTail; a deque never moves them
-  std::string base, ext;
+  Basis basis;
   for (size_t i = 0; i < n; ++i) {
     ShortAlias& alias = aliasAt(i);
     if (!alias.empty()) continue;
-    basisOf(nameAt(i), scratch, base, ext);
+    basisOf(nameAt(i), scratch, basis);
+    const std::string_view base = basis.baseView();
+    const std::string_view ext = basis.extView();
     uint64_t rangeStart = 1;
     for (size_t digits = 1; alias.empty(); ++digits, rangeStart *= 10) {
       const size_t tailLength = digits + 1;
-      const std::string_view prefix = std::string_view(base).substr(0, tailLength <= 8 ? 8 - tailLength : 8);
+      const std::string_view prefix = base.substr(0, tailLength <= 8 ? 8 - tailLength : 8);
       // No short-name character is 01h, so the key splits one way only.
       std::array<char, 16> key;
       size_t keyLength = prefix.copy(key.data(), prefix.size());
       key[keyLength++] = '\x01';
       key[keyLength++] = static_cast<char>('0' + digits);
       keyLength += ext.copy(key.data() + keyLength, ext.size());
-      std::string_view keyText(key.data(), keyLength);
-      if (!nextTail.contains(keyText)) {
+      uint32_t* kept = nextTail.find(std::string_view(key.data(), keyLength));
+      if (!kept) {
         tailKeys.push_back(key);
-        keyText = std::string_view(tailKeys.back().data(), keyLength);
+        kept = &nextTail.insert(std::string_view(tailKeys.back().data(), keyLength), static_cast<uint32_t>(rangeStart));
       }
-      uint32_t& tail = nextTail.insert(keyText, static_cast<uint32_t>(rangeStart));
+      uint32_t& tail = *kept;
       for (; tail < rangeStart * 10; ++tail) {
         char candidate[40];
         size_t length = prefix.copy(candidate, prefix.size());
@@ -318,10 +328,11 @@ size_t aliasOwner(const std::string_view* sortedNames, size_t n, std::string_vie
   const size_t tilde = aliasBase.rfind('~');
   const std::string_view prefix = tilde == std::string_view::npos ? aliasBase : aliasBase.substr(0, tilde);
   std::vector<size_t> members;
-  std::string scratch, base, ext;
+  std::string scratch;
+  Basis basis;
   for (size_t i = 0; i < n; ++i) {
-    basisOf(sortedNames[i], scratch, base, ext);
-    if (ext == aliasExt && std::string_view(base).substr(0, prefix.size()) == prefix) members.push_back(i);
+    basisOf(sortedNames[i], scratch, basis);
+    if (basis.extView() == aliasExt && basis.baseView().substr(0, prefix.size()) == prefix) members.push_back(i);
   }
   std::vector<ShortAlias> aliases(members.size());
   std::vector<AliasSlot> slots(members.size());
