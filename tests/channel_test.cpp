@@ -126,6 +126,22 @@ TEST_F(OutputChannel, RedirectTranslatesHighCharacters) {
   }
 }
 
+// A high character is found wherever it stands in texts of every length
+// around the sizes read at a time.
+TEST_F(OutputChannel, RedirectFindsAHighCharacterAnywhere) {
+  options.redirectable = 'Y';
+  selectOutputMode(options);
+  for (size_t length = 1; length <= 24; ++length) {
+    for (size_t at = 0; at < length; ++at) {
+      std::string text(length, 'a');
+      text[at] = '\x82';
+      std::string expected(length, 'a');
+      expected[at] = '.';
+      ASSERT_EQ(captureStdout([&] { printText(text.c_str()); }), expected) << length << " " << at;
+    }
+  }
+}
+
 TEST_F(OutputChannel, CurrentColoursStartAsTheScreenReportsAndFollowSetColor) {
   EXPECT_EQ(currentForeground(), console::startForeground());
   EXPECT_EQ(currentBackground(), console::startBackground());

@@ -29,8 +29,28 @@ int ansiBackground = 0;
 
 constexpr int kAnsiCodes[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour order to ANSI order
 
-// Whether any of the eight bytes is above 7Fh.
-bool hasHighByte(uint64_t word) { return (word & 0x8080808080808080ULL) != 0; }
+// Whether any of the length bytes of text is above 7Fh: whole words, the
+// last one overlapping the one before, so a short text costs no loop.
+bool hasHighByte(const char* text, size_t length) {
+  if (length >= 8) {
+    uint64_t all = 0, word;
+    for (size_t at = 0; at + 8 <= length; at += 8) {
+      std::memcpy(&word, text + at, sizeof word);
+      all |= word;
+    }
+    std::memcpy(&word, text + length - 8, sizeof word);
+    return ((all | word) & 0x8080808080808080ULL) != 0;
+  }
+  if (length >= 4) {
+    uint32_t first, last;
+    std::memcpy(&first, text, sizeof first);
+    std::memcpy(&last, text + length - 4, sizeof last);
+    return ((first | last) & 0x80808080U) != 0;
+  }
+  unsigned all = 0;
+  for (size_t at = 0; at < length; ++at) all |= static_cast<unsigned char>(text[at]);
+  return (all & 0x80) != 0;
+}
 
 // Redirect mode is plain ASCII: the border characters of the block become
 // their ASCII look-alikes, every other high character a period.
@@ -44,18 +64,10 @@ char plainChar(const DisplaySettingsBlock& block, unsigned char c) {
 
 void writePlain(const char* text) {
   const size_t length = std::strlen(text);
-  // Most texts are all ASCII and go out as they stand, found eight bytes at
-  // a time; a text with high characters (a border line) is translated in
-  // pieces, never a call per byte.
-  size_t at = 0;
-  while (at + 8 <= length) {
-    uint64_t word;
-    std::memcpy(&word, text + at, sizeof word);
-    if (hasHighByte(word)) break;
-    at += 8;
-  }
-  while (at < length && static_cast<unsigned char>(text[at]) < 0x80) ++at;
-  if (at == length) {
+  // Most texts are all ASCII and go out as they stand; a text with high
+  // characters (a border line) is translated in pieces, never a call per
+  // byte.
+  if (!hasHighByte(text, length)) {
     console::writeStdout(text, length);
     return;
   }
