@@ -200,8 +200,12 @@ void CObjectList::insertAllSorted(std::vector<CObjectBase*>& objects) {
         if (a.second != b.second) return a.second < b.second;
         return a.third < b.third;
       };
-      std::make_heap(byKey.begin(), byKey.end(), byKeyOrder);
-      std::sort_heap(byKey.begin(), byKey.end(), byKeyOrder);
+      // Entries often arrive in their order already (the directory's names
+      // are read in byte order): one pass tells.
+      if (!std::is_sorted(byKey.begin(), byKey.end(), byKeyOrder)) {
+        std::make_heap(byKey.begin(), byKey.end(), byKeyOrder);
+        std::sort_heap(byKey.begin(), byKey.end(), byKeyOrder);
+      }
       // The keys then hold the objects in order, so that the arrival list
       // goes before the nodes are made: at no time do all three exist.
       for (Keyed& k : byKey) k.first = reinterpret_cast<uintptr_t>(objects[k.position]);

@@ -29,27 +29,26 @@ int ansiBackground = 0;
 
 constexpr int kAnsiCodes[8] = {0, 4, 2, 6, 1, 5, 3, 7};  // PC colour order to ANSI order
 
-// Whether any of the length bytes of text is above 7Fh: whole words, the
-// last one overlapping the one before, so a short text costs no loop.
+// Whether any of the length bytes of text is above 7Fh: in the machine's
+// words, the last one overlapping the one before, so that a text costs no
+// loop over its bytes.
 bool hasHighByte(const char* text, size_t length) {
-  if (length >= 8) {
-    uint64_t all = 0, word;
-    for (size_t at = 0; at + 8 <= length; at += 8) {
+  using Word = uintptr_t;
+  constexpr auto kHighs = static_cast<Word>(0x8080808080808080ULL);
+  Word all = 0;
+  size_t at = 0;
+  if (length >= sizeof(Word)) {
+    Word word;
+    for (; at + sizeof word <= length; at += sizeof word) {
       std::memcpy(&word, text + at, sizeof word);
       all |= word;
     }
-    std::memcpy(&word, text + length - 8, sizeof word);
-    return ((all | word) & 0x8080808080808080ULL) != 0;
+    std::memcpy(&word, text + length - sizeof word, sizeof word);
+    all |= word;
+    at = length;
   }
-  if (length >= 4) {
-    uint32_t first, last;
-    std::memcpy(&first, text, sizeof first);
-    std::memcpy(&last, text + length - 4, sizeof last);
-    return ((first | last) & 0x80808080U) != 0;
-  }
-  unsigned all = 0;
-  for (size_t at = 0; at < length; ++at) all |= static_cast<unsigned char>(text[at]);
-  return (all & 0x80) != 0;
+  for (; at < length; ++at) all |= static_cast<unsigned char>(text[at]);
+  return (all & kHighs) != 0;
 }
 
 // Redirect mode is plain ASCII: the border characters of the block become
