@@ -224,13 +224,18 @@ void fillClassic(uint8_t* record, uint32_t id, uint32_t position, uint8_t mask, 
 }
 
 void fillLong(uint8_t* record, const Found& f) {
-  std::memset(record, 0, kLongFindRecordSize);
+  // The fields before the names are cleared; each name ends at its NUL, as
+  // its reader takes it (a record is filled once for every entry found).
+  std::memset(record, 0, kLongFindLongNameOffset);
   put32(record + kLongFindAttributesOffset, f.attributes | (f.link ? kLongAttrReparsePoint : 0));
   put32(record + kLongFindWriteTimeOffset, f.packedTime);
   put32(record + kLongFindSizeHighOffset, static_cast<uint32_t>(f.size >> 32));
   put32(record + kLongFindSizeLowOffset, static_cast<uint32_t>(f.size));
   copyName(record + kLongFindLongNameOffset, f.longName, 260);
-  if (f.alias != f.longName) copyName(record + kLongFindShortNameOffset, f.alias, 14);
+  if (f.alias != f.longName)
+    copyName(record + kLongFindShortNameOffset, f.alias, 14);
+  else
+    record[kLongFindShortNameOffset] = 0;
 }
 
 bool classicAttributesPass(uint8_t attributes, uint8_t mask) {
