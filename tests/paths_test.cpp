@@ -253,4 +253,47 @@ TEST_F(DosViewTest, TheWalkReadsEachFolderOnce) {
   dos::view::reload();
 }
 
+// Paths resolved one after another, as a walk and the searches around it ask
+// for them (down, back up to a sibling, across to another drive, in another
+// case, a folder that is not there), name what each names resolved alone.
+TEST_F(DosViewTest, PathsInTurnResolveAsEachAlone) {
+  FixtureTree tree;
+  for (const char* drive : {"c", "d"})
+    for (const char* folder : {"Alpha/Beta One/Gamma", "Alpha/Beta Two", "Alpha/delta", "Omega"})
+      tree.file(std::string(drive) + "/" + folder + "/f.txt");
+  mapDrives("C=" + tree.path("c") + ";D=" + tree.path("d"));
+  const struct {
+    int drive;
+    std::vector<std::string> components;
+  } paths[] = {
+      {3, {"ALPHA"}},
+      {3, {"ALPHA", "BETAON~1"}},
+      {3, {"ALPHA", "BETAON~1", "GAMMA"}},
+      {3, {"ALPHA", "BETATW~1"}},
+      {3, {"ALPHA", "NOWHERE", "GAMMA"}},
+      {3, {"ALPHA", "DELTA"}},
+      {4, {"ALPHA", "DELTA"}},
+      {4, {"alpha", "Beta One", "gamma"}},
+      {3, {"OMEGA"}},
+      {3, {"ALPHA", "BETAON~1", "GAMMA"}},
+      {3, {}},
+  };
+  std::vector<std::pair<bool, std::string>> inTurn;
+  for (const auto& p : paths) {
+    std::string host;
+    const bool found = dos::view::resolveDir(p.drive, p.components, p.components.size(), host);
+    inTurn.emplace_back(found, found ? host : "");
+  }
+  for (size_t i = 0; i < std::size(paths); ++i) {
+    SCOPED_TRACE(i);
+    dos::view::reload();
+    std::string host;
+    const bool found = dos::view::resolveDir(paths[i].drive, paths[i].components, paths[i].components.size(), host);
+    EXPECT_EQ(inTurn[i], std::make_pair(found, found ? host : std::string()));
+  }
+  EXPECT_FALSE(inTurn[4].first);
+  EXPECT_EQ(inTurn[3].second, tree.path("c/Alpha/Beta Two"));
+  EXPECT_EQ(inTurn[7].second, tree.path("d/Alpha/Beta One/Gamma"));
+}
+
 }  // namespace

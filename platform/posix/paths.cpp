@@ -39,6 +39,12 @@ constexpr size_t kResolvedPaths = 512;
 
 struct Resolved {
   std::unordered_map<std::string, std::string> directories;  // host directory by DOS path
+  // The folders of a path resolved one component after another, each with
+  // its host path: a walk asks next for a subfolder of a folder on it,
+  // which then costs one match in that folder, no look-up by the whole path.
+  int chainDrive = 0;
+  std::vector<std::string> chainComponents;
+  std::vector<std::string> chainHosts;
   bool cwdDosKnown = false;
   std::vector<std::string> cwdDos;  // the current directory in CP437, an alias where the long name is lossy
 };
@@ -256,6 +262,7 @@ bool parseDosPath(const char* text, bool keepLast, DosPath& out) {
     out.drive = currentDrive();
   }
   std::vector<std::string> parts;
+  parts.reserve(static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return c == '\\' || c == '/'; })) + 1);
   size_t pos = 0;
   while (pos < s.size()) {
     size_t next = s.find_first_of("\\/", pos);
@@ -266,15 +273,16 @@ bool parseDosPath(const char* text, bool keepLast, DosPath& out) {
   out.trailingSeparator = !s.empty() && (s.back() == '\\' || s.back() == '/');
   const bool absolute = !s.empty() && (s.front() == '\\' || s.front() == '/');
   if (!absolute && out.drive == currentDrive() && driveOf(out.drive)) out.components = currentDosComponents();
+  out.components.reserve(out.components.size() + parts.size());
   for (size_t i = 0; i < parts.size(); ++i) {
     const bool last = i + 1 == parts.size() && !out.trailingSeparator;
     if (keepLast && last) {
-      out.components.push_back(parts[i]);
+      out.components.push_back(std::move(parts[i]));
     } else if (parts[i] == ".") {
     } else if (parts[i] == "..") {
       if (!out.components.empty()) out.components.pop_back();
     } else {
-      out.components.push_back(parts[i]);
+      out.components.push_back(std::move(parts[i]));
     }
   }
   return true;
@@ -331,19 +339,50 @@ bool resolveDir(int drive, const std::vector<std::string>& components, size_t co
     host = d->root;
     return true;
   }
+  // How much of the path the chain holds.
+  const auto held = [&] {
+    size_t n = 0;
+    if (v.chainDrive != drive) return n;
+    const size_t most = std::min(count, v.chainComponents.size());
+    while (n < most && v.chainComponents[n] == components[n]) ++n;
+    return n;
+  };
+  const size_t known = held();
+  if (known == count) {
+    host = v.chainHosts[count - 1];
+    return true;
+  }
+  // The last component in its parent's host directory.
+  const auto resolveLast = [&](const std::string& parent) {
+    std::string name;
+    bool knownDirectory = false;
+    if (!matchComponent(drive, parent, components[count - 1], name, &knownDirectory)) return false;
+    host = host_directory::join(parent, name);
+    struct stat st;
+    return knownDirectory || (host_directory::statPath(host, st, true) && S_ISDIR(st.st_mode));
+  };
+  // The chain goes on from the parent where it holds the parent.
+  const auto extendChain = [&] {
+    v.chainDrive = drive;
+    v.chainComponents.resize(count - 1);
+    v.chainHosts.resize(count - 1);
+    v.chainComponents.push_back(components[count - 1]);
+    v.chainHosts.push_back(host);
+  };
+  if (known == count - 1) {
+    if (!resolveLast(count == 1 ? d->root : v.chainHosts[count - 2])) return false;
+    extendChain();
+    return true;
+  }
   std::string key(1, static_cast<char>('A' + drive - 1));
   for (size_t i = 0; i < count; ++i) key += "\\" + components[i];
   if (const auto it = v.directories.find(key); it != v.directories.end()) {
     host = it->second;
     return true;
   }
-  std::string parent, name;
-  if (!resolveDir(drive, components, count - 1, parent)) return false;
-  bool knownDirectory = false;
-  if (!matchComponent(drive, parent, components[count - 1], name, &knownDirectory)) return false;
-  host = host_directory::join(parent, name);
-  struct stat st;
-  if (!knownDirectory && (!host_directory::statPath(host, st, true) || !S_ISDIR(st.st_mode))) return false;
+  std::string parent;
+  if (!resolveDir(drive, components, count - 1, parent) || !resolveLast(parent)) return false;
+  if (held() == count - 1) extendChain();
   if (v.directories.size() >= kResolvedPaths) v.directories.clear();
   v.directories.emplace(key, host);
   return true;
@@ -355,6 +394,9 @@ void resetPaths() {
   lastNamesAnswer() = NamesAnswer();
   Resolved& v = state();
   v.directories.clear();
+  v.chainDrive = 0;
+  v.chainComponents.clear();
+  v.chainHosts.clear();
   v.cwdDos.clear();
   v.cwdDosKnown = false;
 }
