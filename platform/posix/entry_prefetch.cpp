@@ -126,12 +126,12 @@ namespace {
 // at most this many paths wait in the queue.
 constexpr size_t kAheadBudget = 16u << 20;
 constexpr size_t kMostQueued = 4096;
-// The most workers reading ahead. Two keep a walk of a wide or a deep
-// tree as fast as three did (the walk itself is the rest of the work),
-// while each further thread costs processor time in the kernel (parallel
-// lookups in the same directories), in wake-ups and in caches warmed on
-// another processor; one alone leaves the walk waiting on a deep tree.
-constexpr unsigned kMostReaders = 2;
+// The most workers reading ahead. The walk reads ahead only once it waits
+// for the file system (a network, a cold disk), where each worker is one
+// more call in flight: on a file system that delays each call by 0.1 ms,
+// seven workers walk 1,000 folders in half the time that two take, for
+// the same processor time.
+constexpr unsigned kMostReaders = worker_threads::kMostThreads - 1;
 
 class ReadAhead {
  public:
