@@ -126,6 +126,10 @@ void sortNames(SortedNames& out) {
 void readSortedNames(int fd, SortedNames& out) {
   out.store.clear();
   out.names.clear();
+  // Room for a folder of a few dozen names from the start: most folders of
+  // a tree are small, and growing to them took a dozen allocations.
+  out.store.reserve(2048);
+  out.names.reserve(64);
   forEachName(fd, [&](const char* name, size_t length, unsigned char type) {
     const auto offset = static_cast<uint32_t>(out.store.size());
     out.store.insert(out.store.end(), name, name + length + 1);
