@@ -32,6 +32,7 @@ void collect(const COptions& options, CDirListing& listing, const char* path, co
   const InnerTotals inner = walkTree ? InnerTotals::kept : InnerTotals::dropped;
   std::vector<CObjectBase*> names;
   std::vector<CObjectBase*> accepted;
+  accepted.reserve(32);
   for (COSFile* entry = findFirstEntry(options, searchSpec); entry != nullptr;) {
     if (walkTree && entry->isDirectory() && !entry->isDotDirectory() && !entry->isLink()) {
       auto* name = new (listing.subdirs.storage()) CDirName;
