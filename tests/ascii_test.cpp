@@ -52,7 +52,8 @@ TEST(AsciiPrintable, OnlyTheBytesFromBlankToTilde) {
       for (int byte = 0; byte < 256; ++byte) {
         std::string text(length, 'a');
         text[at] = static_cast<char>(byte);
-        ASSERT_EQ(ascii::isPrintable(text), byte >= 0x20 && byte <= 0x7E) << length << " " << at << " " << byte;
+        ASSERT_EQ(ascii::isPrintable(text), byte >= 0x20 && byte <= 0x7E)
+            << length << " " << at << " " << byte;
       }
     }
   }

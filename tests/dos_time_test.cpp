@@ -138,9 +138,8 @@ TEST(DosTimes, FixedZoneFilesAreThoseWithOneOffset) {
     bool fixed;
     long offset;
   } cases[] = {
-      {"Etc/UTC", true, 0},           {"Etc/GMT+5", true, -5 * 3600},
-      {"Etc/GMT-14", true, 14 * 3600}, {"Europe/Berlin", false, 0},
-      {"Asia/Kolkata", false, 0},     {"right/UTC", false, 0},
+      {"Etc/UTC", true, 0},        {"Etc/GMT+5", true, -5 * 3600}, {"Etc/GMT-14", true, 14 * 3600},
+      {"Europe/Berlin", false, 0}, {"Asia/Kolkata", false, 0},     {"right/UTC", false, 0},
       {"no/such/zone", false, 0},
   };
   for (const auto& c : cases) {

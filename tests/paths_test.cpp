@@ -288,7 +288,8 @@ TEST_F(DosViewTest, PathsInTurnResolveAsEachAlone) {
     SCOPED_TRACE(i);
     dos::view::reload();
     std::string host;
-    const bool found = dos::view::resolveDir(paths[i].drive, paths[i].components, paths[i].components.size(), host);
+    const bool found =
+        dos::view::resolveDir(paths[i].drive, paths[i].components, paths[i].components.size(), host);
     EXPECT_EQ(inTurn[i], std::make_pair(found, found ? host : std::string()));
   }
   EXPECT_FALSE(inTurn[4].first);

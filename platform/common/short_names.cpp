@@ -195,7 +195,8 @@ void assignAliases(AliasSlot* slots, size_t n) {
       uint32_t* kept = nextTail.find(std::string_view(key.data(), keyLength));
       if (!kept) {
         tailKeys.push_back(key);
-        kept = &nextTail.insert(std::string_view(tailKeys.back().data(), keyLength), static_cast<uint32_t>(rangeStart));
+        kept = &nextTail.insert(std::string_view(tailKeys.back().data(), keyLength),
+                                static_cast<uint32_t>(rangeStart));
       }
       uint32_t& tail = *kept;
       for (; tail < rangeStart * 10; ++tail) {
@@ -332,7 +333,8 @@ size_t aliasOwner(const std::string_view* sortedNames, size_t n, std::string_vie
   Basis basis;
   for (size_t i = 0; i < n; ++i) {
     basisOf(sortedNames[i], scratch, basis);
-    if (basis.extView() == aliasExt && basis.baseView().substr(0, prefix.size()) == prefix) members.push_back(i);
+    if (basis.extView() == aliasExt && basis.baseView().substr(0, prefix.size()) == prefix)
+      members.push_back(i);
   }
   std::vector<ShortAlias> aliases(members.size());
   std::vector<AliasSlot> slots(members.size());

@@ -79,7 +79,8 @@ void setLead(SortedNames::Name& name, const char* store, size_t depth) {
   name.lead[0] = name.lead[1] = 0;
   for (size_t i = 0; i < 16; ++i) {
     const size_t at = depth + i;
-    name.lead[i / 8] = (name.lead[i / 8] << 8) | (at < name.length ? static_cast<unsigned char>(text[at]) : 0);
+    name.lead[i / 8] =
+        (name.lead[i / 8] << 8) | (at < name.length ? static_cast<unsigned char>(text[at]) : 0);
   }
 }
 
@@ -102,7 +103,8 @@ void sortFrom(SortedNames::Name* begin, SortedNames::Name* end, const char* stor
     SortedNames::Name* runEnd = run + 1;
     while (runEnd != end && sameLead(*runEnd, *run)) ++runEnd;
     // Only names that go on past these bytes can still differ.
-    const bool goesOn = std::any_of(run, runEnd, [&](const SortedNames::Name& n) { return n.length > depth + 16; });
+    const bool goesOn =
+        std::any_of(run, runEnd, [&](const SortedNames::Name& n) { return n.length > depth + 16; });
     if (runEnd - run > 1 && goesOn) {
       for (SortedNames::Name* n = run; n != runEnd; ++n) setLead(*n, store, depth + 16);
       sortFrom(run, runEnd, store, depth + 16);

@@ -262,7 +262,8 @@ bool parseDosPath(const char* text, bool keepLast, DosPath& out) {
     out.drive = currentDrive();
   }
   std::vector<std::string> parts;
-  parts.reserve(static_cast<size_t>(std::count_if(s.begin(), s.end(), [](char c) { return c == '\\' || c == '/'; })) + 1);
+  const auto separators = std::count_if(s.begin(), s.end(), [](char c) { return c == '\\' || c == '/'; });
+  parts.reserve(static_cast<size_t>(separators) + 1);
   size_t pos = 0;
   while (pos < s.size()) {
     size_t next = s.find_first_of("\\/", pos);

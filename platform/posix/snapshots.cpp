@@ -107,7 +107,8 @@ int64_t monotonicNs() {
 // keeps the walk off its processor does not make it so).
 void noteRead(int64_t tookNs, size_t names) {
   ++gReadsTimed;
-  if (tookNs > gTuning.waitedReadNs + gTuning.waitedReadNsPerName * static_cast<int64_t>(names)) ++gReadsWaited;
+  if (tookNs > gTuning.waitedReadNs + gTuning.waitedReadNsPerName * static_cast<int64_t>(names))
+    ++gReadsWaited;
   if (gReadsWaited >= 3 && gReadsWaited * 8 >= gReadsTimed) gWalkWaits = true;
 }
 
