@@ -97,10 +97,12 @@ bool fixedZoneOffset(const char* zoneFile, long& offset) {
   close(fd);
   if (got < 44) return false;
   const size_t size = static_cast<size_t>(got);
-  const auto count = [&](size_t header, int field) -> uint32_t {
-    const unsigned char* p = data + header + 20 + 4 * field;
+  // The file's numbers are big-endian.
+  const auto word = [&](size_t at) -> uint32_t {
+    const unsigned char* p = data + at;
     return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
   };
+  const auto count = [&](size_t header, int field) { return word(header + 20 + 4 * field); };
   // Counts: 0 UT indicators, 1 standard indicators, 2 leap seconds,
   // 3 transitions, 4 types, 5 designation bytes.
   const auto partBytes = [&](size_t header, size_t timeBytes) -> uint64_t {
@@ -117,9 +119,7 @@ bool fixedZoneOffset(const char* zoneFile, long& offset) {
   if (count(header, 3) != 0 || count(header, 2) != 0 || count(header, 4) != 1) return false;
   const size_t type = header + 44;
   if (type + 6 > size || data[type + 4] != 0) return false;
-  const uint32_t raw = (uint32_t{data[type]} << 24) | (uint32_t{data[type + 1]} << 16) |
-                       (uint32_t{data[type + 2]} << 8) | data[type + 3];
-  offset = static_cast<int32_t>(raw);
+  offset = static_cast<int32_t>(word(type));
   return true;
 }
 

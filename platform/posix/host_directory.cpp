@@ -103,9 +103,8 @@ void sortFrom(SortedNames::Name* begin, SortedNames::Name* end, const char* stor
     SortedNames::Name* runEnd = run + 1;
     while (runEnd != end && sameLead(*runEnd, *run)) ++runEnd;
     // Only names that go on past these bytes can still differ.
-    const bool goesOn =
-        std::any_of(run, runEnd, [&](const SortedNames::Name& n) { return n.length > depth + 16; });
-    if (runEnd - run > 1 && goesOn) {
+    if (runEnd - run > 1 &&
+        std::any_of(run, runEnd, [&](const SortedNames::Name& n) { return n.length > depth + 16; })) {
       for (SortedNames::Name* n = run; n != runEnd; ++n) setLead(*n, store, depth + 16);
       sortFrom(run, runEnd, store, depth + 16);
     }

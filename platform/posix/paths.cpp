@@ -42,9 +42,12 @@ struct Resolved {
   // The folders of a path resolved one component after another, each with
   // its host path: a walk asks next for a subfolder of a folder on it,
   // which then costs one match in that folder, no look-up by the whole path.
+  struct ChainFolder {
+    std::string component;  // as the path gave it
+    std::string host;
+  };
   int chainDrive = 0;
-  std::vector<std::string> chainComponents;
-  std::vector<std::string> chainHosts;
+  std::vector<ChainFolder> chain;
   bool cwdDosKnown = false;
   std::vector<std::string> cwdDos;  // the current directory in CP437, an alias where the long name is lossy
 };
@@ -344,13 +347,13 @@ bool resolveDir(int drive, const std::vector<std::string>& components, size_t co
   const auto held = [&] {
     size_t n = 0;
     if (v.chainDrive != drive) return n;
-    const size_t most = std::min(count, v.chainComponents.size());
-    while (n < most && v.chainComponents[n] == components[n]) ++n;
+    const size_t most = std::min(count, v.chain.size());
+    while (n < most && v.chain[n].component == components[n]) ++n;
     return n;
   };
   const size_t known = held();
   if (known == count) {
-    host = v.chainHosts[count - 1];
+    host = v.chain[count - 1].host;
     return true;
   }
   // The last component in its parent's host directory.
@@ -365,13 +368,11 @@ bool resolveDir(int drive, const std::vector<std::string>& components, size_t co
   // The chain goes on from the parent where it holds the parent.
   const auto extendChain = [&] {
     v.chainDrive = drive;
-    v.chainComponents.resize(count - 1);
-    v.chainHosts.resize(count - 1);
-    v.chainComponents.push_back(components[count - 1]);
-    v.chainHosts.push_back(host);
+    v.chain.resize(count - 1);
+    v.chain.push_back({components[count - 1], host});
   };
   if (known == count - 1) {
-    if (!resolveLast(count == 1 ? d->root : v.chainHosts[count - 2])) return false;
+    if (!resolveLast(count == 1 ? d->root : v.chain[count - 2].host)) return false;
     extendChain();
     return true;
   }
@@ -396,8 +397,7 @@ void resetPaths() {
   Resolved& v = state();
   v.directories.clear();
   v.chainDrive = 0;
-  v.chainComponents.clear();
-  v.chainHosts.clear();
+  v.chain.clear();
   v.cwdDos.clear();
   v.cwdDosKnown = false;
 }

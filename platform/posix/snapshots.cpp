@@ -102,9 +102,9 @@ int64_t monotonicNs() {
   return static_cast<int64_t>(now.tv_sec) * 1000000000 + now.tv_nsec;
 }
 
-// Counts one read of names directories by how long it took; from a few
-// waited for, and one in eight, the walk waits (a busy machine that once
-// keeps the walk off its processor does not make it so).
+// Counts one read of a directory's names by how long it took. From three
+// waited for, and one read in eight, the walk waits: a busy machine that
+// once keeps the walk off its processor does not make it so.
 void noteRead(int64_t tookNs, size_t names) {
   ++gReadsTimed;
   if (tookNs > gTuning.waitedReadNs + gTuning.waitedReadNsPerName * static_cast<int64_t>(names))
