@@ -91,6 +91,10 @@ def run(argv, cwd, stdin=subprocess.DEVNULL):
 
 def wine_run(argv, cwd):
     status, out, err = run([wine] + argv, cwd)
+    # A wine client that lost its server ("wine client error: ... recvmsg:
+    # Connection reset by peer") never ran the program; it is run once more.
+    if b'wine client error' in err:
+        status, out, err = run([wine] + argv, cwd)
     # wine's own notes (no volume label on Z:, a missing 32-bit part) are
     # no output of the program's.
     err = b''.join(line for line in err.splitlines(True) if not line.startswith(b'wine:')
@@ -130,16 +134,19 @@ for relative, size in [('README.TXT', 10), ('notes.txt', 21), ('alpha.doc', 333)
 os.chmod(os.path.join(tree, 'ro.txt'), 0o444)
 fix_times(fixture)
 
-print('preparing the wine prefix (the first run creates it)')
-subprocess.run([wine, 'cmd', '/c', 'exit'], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-               stderr=subprocess.DEVNULL, timeout=300)
-# One wine server for every run that follows, kept until the end: one that
-# left after an idle spell (-p30) could be leaving just as the next run
-# connected, which then died with "recvmsg: Connection reset by peer".
+# One wine server for every run, kept until the end and started before the
+# first: a server that leaves after an idle spell (its default, or -p30)
+# can be leaving just as the next run connects, which then dies with
+# "recvmsg: Connection reset by peer"; a persistent server asked for once
+# the first run's server exists would leave that one with its timeout.
+os.makedirs(env['WINEPREFIX'], exist_ok=True)  # the server lives by its prefix
 subprocess.run(['wineserver', '-p'], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
                stderr=subprocess.DEVNULL)
 atexit.register(subprocess.run, ['wineserver', '-k'], env=env, stdin=subprocess.DEVNULL,
                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+print('preparing the wine prefix (the first run creates it)')
+subprocess.run([wine, 'cmd', '/c', 'exit'], env=env, stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
+               stderr=subprocess.DEVNULL, timeout=300)
 
 # ---------------------------------------------------------------- 1. golden cases
 
