@@ -37,16 +37,30 @@ TEST(DosTimes, PackedInLocalTimeAndClamped) {
       {utcTime(1970, 1, 1), 0x0021, 0x0000},
       {utcTime(1979, 12, 31, 23, 59, 59), 0x0021, 0x0000},
       {utcTime(1980, 1, 1), 0x0021, 0x0000},
+      {utcTime(1980, 1, 1, 0, 0, 2), 0x0021, 0x0001},
+      {utcTime(2107, 12, 31), 0xFF9F, 0x0000},
       {utcTime(2107, 12, 31, 23, 59, 59), 0xFF9F, 0xBF7D},
       {utcTime(2200, 6, 1), 0xFF9F, 0xBF7D},
       {utcTime(2024, 2, 29, 13, 45, 31), static_cast<uint16_t>((44 << 9) | (2 << 5) | 29),
        static_cast<uint16_t>((13 << 11) | (45 << 5) | 15)},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.when);
-    const uint32_t packed = dos::view::packDosTime(c.when);
-    EXPECT_EQ(packed >> 16, c.date);
-    EXPECT_EQ(packed & 0xFFFF, c.time);
+  // The zone set by TZ, and, where the system's zone is UTC, the same zone
+  // taken as one offset with TZ not set; each time twice, as the second of
+  // a day takes another way.
+  long systemOffset = 1;
+  const bool systemUtc = dos::view::fixedZoneOffset("/etc/localtime", systemOffset) && systemOffset == 0;
+  for (const bool fromSystem : {false, true}) {
+    if (fromSystem && !systemUtc) continue;
+    if (fromSystem) unsetenv("TZ");
+    tzset();
+    for (int round = 0; round < 2; ++round) {
+      for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.when << (fromSystem ? " system zone" : " TZ"));
+        const uint32_t packed = dos::view::packDosTime(c.when);
+        EXPECT_EQ(packed >> 16, c.date);
+        EXPECT_EQ(packed & 0xFFFF, c.time);
+      }
+    }
   }
   setenv("TZ", "EST5", 1);
   tzset();

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace dos::view {
@@ -153,14 +154,26 @@ uint8_t steadyState(int32_t offset) {
   return static_cast<uint8_t>(kFirstSteady + offsets.size() - 1);
 }
 
-// Broken-down local time as localtime_r gives it. Once a second time falls
-// on a day, the day is checked: the same offset at its start, its middle
-// and its end, so no change of zone rule inside, and plain arithmetic
-// agreeing with localtime_r at its start. From then on a time of that day
-// is its offset plus calendar arithmetic. A day with a change, or a time
-// outside the packed range, costs one localtime_r, as without the days.
-bool localTime(time_t when, struct tm& out) {
-  constexpr time_t kDay = 86400;
+constexpr time_t kDay = 86400;
+constexpr uint32_t kEarliest = (((0u << 9) | (1u << 5) | 1u) << 16);
+constexpr uint32_t kLatest = (((127u << 9) | (12u << 5) | 31u) << 16) | ((23u << 11) | (59u << 5) | 29u);
+
+uint32_t packedClock(int hour, int minute, int second) {
+  return static_cast<uint32_t>((hour << 11) | (minute << 5) | (std::min(second, 59) / 2));
+}
+
+// The packed date of calendar fields in the upper word; a year DOS cannot
+// hold gives the earliest or the latest time instead, and clamped says so.
+uint32_t packedDate(long year, int month, int day, bool& clamped) {
+  clamped = year < 1980 || year > 2107;
+  if (year < 1980) return kEarliest;
+  if (year > 2107) return kLatest;
+  return static_cast<uint32_t>(((year - 1980) << 9) | (month << 5) | day) << 16;
+}
+
+// Local time in seconds, where the zone's offset at that time is known
+// without localtime_r: a zone of one offset, or a day already found steady.
+bool steadyLocal(time_t when, long long& local) {
   // A new zone (TZ changed, then tzset) may keep the names and the offset
   // of the old one and only change its rules, so TZ itself is watched too.
   const bool sameZone = gZone.known && gZone.names[0] == tzname[0] && gZone.names[1] == tzname[1] &&
@@ -178,16 +191,28 @@ bool localTime(time_t when, struct tm& out) {
   // Within a few thousand years the arithmetic is that of localtime_r.
   constexpr long long kFixedRange = 100000000000LL;
   if (gZone.fixed && when > -kFixedRange && when < kFixedRange) {
-    brokenDown(static_cast<long long>(when) + gZone.fixedOffset, out);
+    local = static_cast<long long>(when) + gZone.fixedOffset;
     return true;
   }
   const long long dayNumber = (static_cast<long long>(when) >= 0 ? when : when - (kDay - 1)) / kDay;
+  if (dayNumber < kFirstDay || dayNumber > kLastDay) return false;
+  const uint8_t day = gZone.days[static_cast<size_t>(dayNumber - kFirstDay)];
+  if (day < kFirstSteady) return false;
+  local = static_cast<long long>(when) + gZone.offsets[day - kFirstSteady];
+  return true;
+}
+
+// Broken-down local time as localtime_r gives it, where steadyLocal has
+// no answer. The first time that falls on a day is only marked; at the
+// second the day is checked: the same offset at its start, its middle and
+// its end, so no change of zone rule inside, and plain arithmetic agreeing
+// with localtime_r at its start. From then on steadyLocal answers for the
+// day. A day with a change, or a time outside the packed range, costs one
+// localtime_r, as without the days.
+bool unsteadyLocalTime(time_t when, struct tm& out) {
+  const long long dayNumber = (static_cast<long long>(when) >= 0 ? when : when - (kDay - 1)) / kDay;
   uint8_t* day =
       dayNumber >= kFirstDay && dayNumber <= kLastDay ? &gZone.days[dayNumber - kFirstDay] : nullptr;
-  if (day && *day >= kFirstSteady) {
-    brokenDown(static_cast<long long>(when) + gZone.offsets[*day - kFirstSteady], out);
-    return true;
-  }
   if (!localtime_r(&when, &out)) return false;
   if (!day || *day == kChanging) return true;
   if (*day == kUnseen) {
@@ -213,17 +238,29 @@ bool localTime(time_t when, struct tm& out) {
 void resetDosTime() { gZone = Zone(); }
 
 uint32_t packDosTime(time_t when) {
-  constexpr uint32_t kEarliest = (((0u << 9) | (1u << 5) | 1u) << 16);
-  constexpr uint32_t kLatest = (((127u << 9) | (12u << 5) | 31u) << 16) | ((23u << 11) | (59u << 5) | 29u);
+  long long local;
+  if (steadyLocal(when, local)) {
+    const long long days = (local >= 0 ? local : local - (kDay - 1)) / kDay;
+    const auto seconds = static_cast<int>(local - days * kDay);
+    // The times of a folder often fall on few days: the date of the last
+    // day asked is kept.
+    static long long lastDay = std::numeric_limits<long long>::min();
+    static uint32_t lastDate = 0;
+    static bool lastClamped = false;
+    if (days != lastDay) {
+      long year;
+      int month, day;
+      civilFromDays(days, year, month, day);
+      lastDay = days;
+      lastDate = packedDate(year, month, day, lastClamped);
+    }
+    return lastClamped ? lastDate : lastDate | packedClock(seconds / 3600, seconds / 60 % 60, seconds % 60);
+  }
   struct tm t;
-  if (!localTime(when, t)) return when < 0 ? kEarliest : kLatest;
-  const long year = static_cast<long>(t.tm_year) + 1900;
-  if (year < 1980) return kEarliest;
-  if (year > 2107) return kLatest;
-  const uint32_t date = static_cast<uint32_t>(((year - 1980) << 9) | ((t.tm_mon + 1) << 5) | t.tm_mday);
-  const uint32_t time =
-      static_cast<uint32_t>((t.tm_hour << 11) | (t.tm_min << 5) | (std::min(t.tm_sec, 59) / 2));
-  return (date << 16) | time;
+  if (!unsteadyLocalTime(when, t)) return when < 0 ? kEarliest : kLatest;
+  bool clamped;
+  const uint32_t date = packedDate(static_cast<long>(t.tm_year) + 1900, t.tm_mon + 1, t.tm_mday, clamped);
+  return clamped ? date : date | packedClock(t.tm_hour, t.tm_min, t.tm_sec);
 }
 
 }  // namespace dos::view

@@ -15,6 +15,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstring>
@@ -103,6 +104,11 @@ void fillFromStat(const struct stat& st, Found& out) {
   out.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
 }
 
+bool searchableByOwner(const struct stat& directory) {
+  static const uid_t self = geteuid();
+  return S_ISDIR(directory.st_mode) && directory.st_uid == self && (directory.st_mode & S_IXUSR) != 0;
+}
+
 bool statDot(Snapshot& snapshot, bool parent, Found& out) {
   // Asked of the directory itself, so that one whose names can be read but
   // not searched returns neither, like every other entry of it.
@@ -112,10 +118,13 @@ bool statDot(Snapshot& snapshot, bool parent, Found& out) {
   const struct stat* known = parent && snapshot.searchable ? view::parentStatus(snapshot) : nullptr;
   if (known) {
     st = *known;
-  } else if (!parent && snapshot.fd < 0 && snapshot.searchable) {
-    // Taken from what a count or the read-ahead learned: the status asked
-    // as the snapshot was made is the directory's own.
+  } else if (!parent && (snapshot.searchable ? snapshot.fd < 0 : searchableByOwner(snapshot.self))) {
+    // The status asked as the snapshot was made is the directory's own:
+    // taken where a count or the read-ahead learned that it can be
+    // searched, or where its mode says so to its owner, who is the only
+    // one whose access no access list can narrow.
     st = snapshot.self;
+    snapshot.searchable = true;
   } else {
     const int fd = snapshot.dirFd();
     if (fd < 0 || fstatat(fd, parent ? ".." : ".", &st, 0) != 0) return false;
