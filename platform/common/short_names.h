@@ -75,8 +75,18 @@ class ShortNameTable {
       h = (h ^ word) * 0xBF58476D1CE4E5B9ull;
       h ^= h >> 31;
     }
+    // The last bytes in two loads that may overlap, never past the name;
+    // the length, mixed in first, keeps names that overlap apart.
     uint64_t tail = 0;
-    for (size_t i = 0; i < n; ++i) tail |= static_cast<uint64_t>(static_cast<unsigned char>(p[i])) << (8 * i);
+    if (n >= 4) {
+      uint32_t low, high;
+      std::memcpy(&low, p, sizeof low);
+      std::memcpy(&high, p + n - 4, sizeof high);
+      tail = low | (uint64_t{high} << 32);
+    } else if (n > 0) {
+      const auto byte = [p](size_t i) { return uint64_t{static_cast<unsigned char>(p[i])}; };
+      tail = byte(0) | (byte(n / 2) << 8) | (byte(n - 1) << 16);
+    }
     h = (h ^ tail) * 0x94D049BB133111EBull;
     return static_cast<size_t>(h ^ (h >> 29));
   }
