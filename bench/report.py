@@ -1,8 +1,9 @@
 #!/usr/bin/env python3
 """Prints the benchmark's report (Markdown) from what run.sh leaves in its
-output folder: hyperfine's JSON file per case, the peak-memory table, the
-output check and the particulars of the run. First a summary of every goal,
-then one table per case: the mean time of each command, its ratio to the
+output folder: one JSON file per case (rounds.py, in hyperfine's form), the
+peak-memory table, the output check and the particulars of the run. First a
+summary of every goal, then one table per case: the median time of each
+command over its runs, its ratio to the
 floor and to the case's baseline, and for qvel's commands the ratio to each
 peer (below 1 means qvel is faster). Also writes summary.json to the folder;
 a later report given it with --before shows these figures as "before".
@@ -55,7 +56,7 @@ SLOW_GOAL = ("qvel /R /S", "ls -lR", 0.3, "500")  # at this many microseconds a 
 
 NOISE = ("The machine is shared (other work, compilers among it, runs at the same time), "
          "so absolute times are noisy; the ratios, taken side by side within one "
-         "hyperfine run, are what the goals are about.")
+         "case, its commands in turn in every round, are what the goals are about.")
 
 
 def ms(seconds):
@@ -97,8 +98,8 @@ def main():
         if not os.path.exists(path):
             continue
         results = json.load(open(path))["results"]
-        times = {r["command"]: r["mean"] for r in results}
-        cpu = {r["command"]: r["user"] + r["system"] for r in results}
+        times = {r["command"]: r["median"] for r in results}
+        cpu = {r["command"]: r.get("cpu_median", r["user"] + r["system"]) for r in results}
         spread = {r["command"]: r["stddev"] or 0.0 for r in results}
         summary["cases"][name] = times
         summary.setdefault("cpu", {})[name] = cpu
@@ -110,18 +111,18 @@ def main():
         if baseline != floor and baseline not in peers:
             columns.append(("x " + baseline, baseline))
         lines = ["### %s\n" % name, title + "\n"]
-        lines.append("| command | mean ms | ± ms | CPU ms |" + "".join(" %s |" % c for c, _ in columns)
+        lines.append("| command | median ms | ± ms | CPU ms |" + "".join(" %s |" % c for c, _ in columns)
                      + "".join(" CPU %s |" % c for c, _ in columns)
                      + "".join(" vs %s |" % p for p in peers))
         lines.append("|---|---:|---:|---:|" + "---:|" * (2 * len(columns) + len(peers)))
-        for command, mean in times.items():
-            row = "| %s | %s | %s | %s |" % (command, ms(mean), ms(spread[command]), ms(cpu[command]))
+        for command, median in times.items():
+            row = "| %s | %s | %s | %s |" % (command, ms(median), ms(spread[command]), ms(cpu[command]))
             for _, against in columns:
-                row += " %.2f |" % (mean / times[against])
+                row += " %.2f |" % (median / times[against])
             for _, against in columns:
                 row += " %.2f |" % (cpu[command] / cpu[against] if cpu[against] else float("nan"))
             for p in peers:
-                row += " %.2f |" % (mean / times[p]) if command.startswith("qvel") else " |"
+                row += " %.2f |" % (median / times[p]) if command.startswith("qvel") else " |"
             lines.append(row)
         lines.append("")
         for command, against, limit in goals:
@@ -159,7 +160,7 @@ def main():
         summary["slow"] = {}
         for delay in delays:
             results = json.load(open(os.path.join(out, "slow-%s.json" % delay)))["results"]
-            t = {r["command"]: r["mean"] for r in results}
+            t = {r["command"]: r["median"] for r in results}
             summary["slow"][delay] = t
             flat, walk = t["qvel /R (10,000 files)"], t["qvel /R /S"]
             lines.append("| %s | %s | %.2f | %s | %.2f | %.2f | %.2f |"

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Times qvel against the floor (read a directory, stat every entry) and the
-# tools people use instead, case by case, each case side by side in one
-# hyperfine run; measures peak memory on the largest directory; and, given a
+# tools people use instead, case by case, each case's commands side by side
+# in rounds (rounds.py); measures peak memory on the largest directory; and, given a
 # reference binary, checks that qvel's output is byte for byte the same as
 # the reference's on every case. Results go to bench/out/ (results.md).
 # Not run by CI. See bench/README.md.
@@ -59,7 +59,7 @@ wanted() { case " $cases " in *" $1 "*) return 0 ;; *) return 1 ;; esac; }
 
 # What the benchmark needs, with the Debian package that brings it.
 need=()
-for tool in hyperfine exa lsd tree python3 cc faketime taskset /usr/bin/time; do
+for tool in exa lsd tree python3 cc faketime taskset /usr/bin/time; do
   command -v "$tool" >/dev/null || need+=("$tool")
 done
 if [ ${#need[@]} -gt 0 ]; then
@@ -136,10 +136,12 @@ q() { echo "cd $fixtures/$1 && QVELDRIVES='B=$fixtures' $run_on$qvel ${*:2} >/de
 q_cpu0() { echo "cd $fixtures/$1 && QVELDRIVES='B=$fixtures' taskset -c 0 $qvel ${*:2} >/dev/null"; }
 in_dir() { echo "cd $fixtures/$1 && $run_on${*:2} >/dev/null"; }
 
+# One case: its commands in rounds, each round running every command once
+# (rounds.py), so that the machine's changes fall on all commands alike.
 hf() {
   local name=$1
   shift
-  hyperfine --warmup 1 --min-runs 3 --export-json "$out/$name.json" "$@"
+  python3 "$here/rounds.py" --warmup 1 --min-runs 5 --seconds 6 --export-json "$out/$name.json" "$@"
 }
 
 # The output check: each qvel command of the cases is recorded here and run
@@ -258,7 +260,7 @@ if [ -n "$slowfs" ]; then
     "$slowfs" "$fixtures/slowtree" "$mounts/folders" "$delay"
     sq() { echo "cd $mounts/$1 && QVELDRIVES='B=$mounts' $run_on$qvel ${*:2} >/dev/null"; }
     sd() { echo "cd $mounts/$1 && $run_on${*:2} >/dev/null"; }
-    hyperfine --warmup 0 --runs 2 --export-json "$out/slow-$delay.json" \
+    python3 "$here/rounds.py" --warmup 0 --runs 2 --export-json "$out/slow-$delay.json" \
       -n "qvel /R (10,000 files)" "$(sq flat /R)" \
       -n "ls -l (10,000 files)" "$(sd flat ls -l)" \
       -n "qvel /R /S" "$(sq folders /R /S)" \
@@ -282,7 +284,7 @@ fi
 if wanted million; then
   echo "== 1,000,000 files in one directory"
   check million million /R
-  hyperfine --warmup 1 --runs 2 --export-json "$out/million.json" \
+  python3 "$here/rounds.py" --warmup 1 --runs 3 --export-json "$out/million.json" \
     -n floor "$(in_dir million "$floor" .)" \
     -n "qvel /R" "$(q million /R)" \
     -n "ls -l" "$(in_dir million ls -l)"
