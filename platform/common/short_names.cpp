@@ -212,9 +212,11 @@ void assignAliases(AliasSlot* slots, size_t n) {
           candidate[length++] = '.';
           length += ext.copy(candidate + length, ext.size());
         }
+        // A candidate is its prefix, '~', digits and extension, and no
+        // prefix, digit count and extension make another: generated
+        // aliases never meet one another, only the names taken before.
         if (!taken.contains(std::string_view(candidate, length))) {
           alias.assign(std::string_view(candidate, length));
-          taken.insert(alias.view(), 0);
           ++tail;
           break;
         }

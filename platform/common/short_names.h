@@ -44,7 +44,7 @@ class ShortNameTable {
     Slot& slot = slotOf(name);
     return slot.text ? &slot.value : nullptr;
   }
-  bool contains(std::string_view name) { return find(name) != nullptr; }
+  bool contains(std::string_view name) { return used_ != 0 && find(name) != nullptr; }
   // The number of name; a name not yet held is added with value.
   uint32_t& insert(std::string_view name, uint32_t value) {
     Slot* slot = &slotOf(name);
