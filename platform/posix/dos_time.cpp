@@ -28,9 +28,12 @@ void civilFromDays(long long days, long& year, int& month, int& day) {
   year = static_cast<long>(yearOfEra + era * 400 + (month <= 2 ? 1 : 0));
 }
 
+// The day a count of seconds since 1970-01-01 falls on, rounded down.
+long long dayOf(long long seconds) { return (seconds >= 0 ? seconds : seconds - 86399) / 86400; }
+
 // The calendar fields of a time given as seconds of local time.
 void brokenDown(long long local, struct tm& out) {
-  const long long days = (local >= 0 ? local : local - 86399) / 86400;
+  const long long days = dayOf(local);
   const long long seconds = local - days * 86400;
   long year;
   int month, day;
@@ -194,7 +197,7 @@ bool steadyLocal(time_t when, long long& local) {
     local = static_cast<long long>(when) + gZone.fixedOffset;
     return true;
   }
-  const long long dayNumber = (static_cast<long long>(when) >= 0 ? when : when - (kDay - 1)) / kDay;
+  const long long dayNumber = dayOf(when);
   if (dayNumber < kFirstDay || dayNumber > kLastDay) return false;
   const uint8_t day = gZone.days[static_cast<size_t>(dayNumber - kFirstDay)];
   if (day < kFirstSteady) return false;
@@ -210,7 +213,7 @@ bool steadyLocal(time_t when, long long& local) {
 // day. A day with a change, or a time outside the packed range, costs one
 // localtime_r, as without the days.
 bool unsteadyLocalTime(time_t when, struct tm& out) {
-  const long long dayNumber = (static_cast<long long>(when) >= 0 ? when : when - (kDay - 1)) / kDay;
+  const long long dayNumber = dayOf(when);
   uint8_t* day =
       dayNumber >= kFirstDay && dayNumber <= kLastDay ? &gZone.days[dayNumber - kFirstDay] : nullptr;
   if (!localtime_r(&when, &out)) return false;
@@ -240,7 +243,7 @@ void resetDosTime() { gZone = Zone(); }
 uint32_t packDosTime(time_t when) {
   long long local;
   if (steadyLocal(when, local)) {
-    const long long days = (local >= 0 ? local : local - (kDay - 1)) / kDay;
+    const long long days = dayOf(local);
     const auto seconds = static_cast<int>(local - days * kDay);
     // The times of a folder often fall on few days: the date of the last
     // day asked is kept.
