@@ -73,30 +73,32 @@ struct Basis {
   std::string_view extView() const { return std::string_view(ext, extLength); }
 };
 
-// scratch is working space.
+// scratch is working space. One pass: the base is what stands before the
+// first dot, up to its eighth character; the extension is found from the
+// end of the name, so the middle of a long name is never read.
 void basisOf(std::string_view host, std::string& scratch, Basis& out) {
   std::string_view name = host;
   if (!ascii::isPrintable(host)) {
     scratch = cp437::fromHost(host);
     name = scratch;
   }
-  // Blanks are dropped wherever they stand; only the dots decide the parts.
-  const size_t start = name.find_first_not_of(". ");
-  name.remove_prefix(start == std::string_view::npos ? name.size() : start);
-  const size_t first = name.find('.');
-  const size_t last = name.rfind('.');
-  const auto appendPart = [](std::string_view part, size_t limit, char* out) {
-    size_t length = 0;
-    for (const char c : part) {
-      if (length == limit) break;
-      if (c == ' ') continue;
-      const char shortForm = shortNameChar(c);
-      out[length++] = shortForm ? shortForm : '_';
-    }
-    return static_cast<uint8_t>(length);
+  const auto put = [](char c, char* to, uint8_t& length) {
+    const char shortForm = shortNameChar(c);
+    to[length++] = shortForm ? shortForm : '_';
   };
-  out.baseLength = appendPart(name.substr(0, first), 8, out.base);
-  out.extLength = last == std::string_view::npos ? 0 : appendPart(name.substr(last + 1), 3, out.ext);
+  // Blanks are dropped wherever they stand; only the dots decide the parts.
+  size_t at = 0;
+  while (at < name.size() && (name[at] == '.' || name[at] == ' ')) ++at;
+  out.baseLength = 0;
+  for (; at < name.size() && name[at] != '.' && out.baseLength < 8; ++at)
+    if (name[at] != ' ') put(name[at], out.base, out.baseLength);
+  // Every dot lies at or after at: the last one starts the extension.
+  size_t end = name.size();
+  while (end > at && name[end - 1] != '.') --end;
+  out.extLength = 0;
+  if (end > at)
+    for (; end < name.size() && out.extLength < 3; ++end)
+      if (name[end] != ' ') put(name[end], out.ext, out.extLength);
   if (out.baseLength == 0) out.base[out.baseLength++] = '_';
 }
 
@@ -291,17 +293,38 @@ constexpr std::array<char, 256> kShortForms = [] {
 char shortNameChar(char c) { return kShortForms[static_cast<unsigned char>(c)]; }
 
 bool isValidShortName(std::string_view name) {
-  const size_t dot = name.find('.');
-  const std::string_view base = name.substr(0, dot);
-  const std::string_view ext = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-  if (base.empty() || base.size() > 8) return false;
-  if (dot != std::string_view::npos && (ext.empty() || ext.size() > 3)) return false;
-  const auto isItself = [](char c) { return c != 0 && shortNameChar(c) == c; };
-  return std::all_of(base.begin(), base.end(), isItself) && std::all_of(ext.begin(), ext.end(), isItself);
+  // One pass: a base of 1 to 8 characters, then at most one dot and an
+  // extension of 1 to 3, every character one that stands for itself.
+  size_t baseLength = 0;
+  size_t extLength = 0;
+  bool dot = false;
+  for (const char c : name) {
+    if (c == '.') {
+      if (dot) return false;
+      dot = true;
+    } else if (c == 0 || shortNameChar(c) != c || ++(dot ? extLength : baseLength) > (dot ? 3u : 8u)) {
+      return false;
+    }
+  }
+  return baseLength != 0 && (!dot || extLength != 0);
 }
 
 bool isDeviceName(std::string_view name) {
   // DOS pads a name's parts with blanks, so blanks after the base are none.
+  // Every device name begins with one of these letters: most names are
+  // none without a closer look.
+  switch (name.empty() ? 0 : name[0] | 0x20) {
+    case 'a':
+    case 'c':
+    case 'e':
+    case 'l':
+    case 'n':
+    case 'p':
+    case 'x':
+      break;
+    default:
+      return false;
+  }
   std::string_view base = name.substr(0, name.find('.'));
   while (!base.empty() && base.back() == ' ') base.remove_suffix(1);
   if (base.size() == 4 && base[3] >= '1' && base[3] <= '9' &&
