@@ -61,8 +61,7 @@ char plainChar(const DisplaySettingsBlock& block, unsigned char c) {
   return '.';
 }
 
-void writePlain(const char* text) {
-  const size_t length = std::strlen(text);
+void writePlain(const char* text, size_t length) {
   // Most texts are all ASCII and go out as they stand; a text with high
   // characters (a border line) is translated in pieces, never a call per
   // byte.
@@ -82,10 +81,6 @@ void writePlain(const char* text) {
   }
   console::writeStdout(piece, used);
 }
-
-// ANSI mode writes what the screen would show, in the console's code, with
-// the escape sequences of setColor passing through.
-void writeAnsi(const char* text) { console::writeStdoutScreenText(text, std::strlen(text)); }
 
 void sendAnsiColor(int color, bool background) {
   if (ansiForeground == 0 && ansiBackground == 0) {
@@ -133,21 +128,25 @@ OutputMode outputMode() {
   return heldMode;
 }
 
-void printText(const char* text) {
+void printText(const char* text) { printText(text, std::strlen(text)); }
+
+void printText(const char* text, size_t length) {
   switch (outputMode()) {
     case OutputMode::redirect:
-      writePlain(text);
+      writePlain(text, length);
       break;
     case OutputMode::ansi:
-      writeAnsi(text);
+      // What the screen would show, in the console's code, with the escape
+      // sequences of setColor passing through.
+      console::writeStdoutScreenText(text, length);
       break;
     case OutputMode::screen:
-      console::writeScreen(text, std::strlen(text));
+      console::writeScreen(text, length);
       break;
   }
 }
 
-void printToStandardOutput(const char* text) { writePlain(text); }
+void printToStandardOutput(const char* text) { writePlain(text, std::strlen(text)); }
 
 void printSpaces(int count) {
   static const char kSpaces[] =
@@ -155,7 +154,7 @@ void printSpaces(int count) {
   constexpr int kChunk = sizeof kSpaces - 1;
   while (count > 0) {
     const int n = count < kChunk ? count : kChunk;
-    printText(kSpaces + (kChunk - n));
+    printText(kSpaces, static_cast<size_t>(n));
     count -= n;
   }
 }

@@ -14,6 +14,9 @@ constexpr size_t kFormatBufferSize = 300;
 
 // Writes the text unchanged ('%' has no meaning here).
 void printText(const char* text);
+// The same for the length bytes at text, where the caller knows the length
+// (no NUL among them).
+void printText(const char* text, size_t length);
 // Formats (snprintf: never past kFormatBufferSize) and prints.
 void printFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

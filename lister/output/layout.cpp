@@ -65,8 +65,8 @@ char borderChar(uint16_t code) {
 }
 
 void printChar(uint16_t code) {
-  const char text[2] = {borderChar(code), 0};
-  printText(text);
+  const char c = borderChar(code);
+  printText(&c, 1);
 }
 
 // The placeholder of a cell without an entry: a classic entry without a find
@@ -129,13 +129,14 @@ int printNameField(const COptions& options, const DisplaySettingsBlock& settings
   if (autoLayout(options)) {
     // The long name is never cut: a longer one runs past its field.
     const char* name = entry.longName();
-    const int length = static_cast<int>(std::strlen(name));
+    const size_t nameLength = std::strlen(name);
+    const int length = static_cast<int>(nameLength);
     if (isOn(options.lowerCase)) {
-      std::vector<char> lowered(name, name + length + 1);
+      std::vector<char> lowered(name, name + nameLength + 1);
       ascii::lowerInPlace(lowered.data());
-      printText(lowered.data());
+      printText(lowered.data(), nameLength);
     } else {
-      printText(name);
+      printText(name, nameLength);
     }
     if (length < autoWidth) printSpaces(autoWidth - length);
     return color;
@@ -147,7 +148,7 @@ int printNameField(const COptions& options, const DisplaySettingsBlock& settings
   std::memcpy(field + 9, extension, std::strlen(extension));
   field[12] = 0;
   if (isOn(options.lowerCase)) ascii::lowerInPlace(field);
-  printText(field);
+  printText(field, 12);
   return color;
 }
 
@@ -164,7 +165,7 @@ void printNumber(uint64_t value, int width, char pad, const char* after = "") {
     value /= 10;
   } while (value != 0);
   while (digitsEnd - end < width) *--end = pad;
-  printText(end);
+  printText(end, static_cast<size_t>(text + sizeof text - 1 - end));
 }
 
 void printSizeNumber(const COptions& options, uint64_t value, int unitColor) {
@@ -253,12 +254,6 @@ void printDateTimeField(const COptions& options, const DisplaySettingsBlock& set
   }
 }
 
-void printPiece(const char* text, size_t length) {
-  std::vector<char> piece(text, text + length);
-  piece.push_back(0);
-  printText(piece.data());
-}
-
 void printMark(const DisplaySettingsBlock& settings) {
   setColor(settings.borderColor, false);
   printText(kContinuationMark);
@@ -288,7 +283,7 @@ void printLongNameColumn(const COptions& options, const DisplaySettingsBlock& se
     printText(name);
     return;
   }
-  printPiece(name, room - 1);
+  printText(name, room - 1);
   name += room - 1;
   remaining -= room - 1;
   printMark(settings);
@@ -296,7 +291,7 @@ void printLongNameColumn(const COptions& options, const DisplaySettingsBlock& se
   while (remaining > kContinuationWidth) {
     printMark(settings);
     setColor(color, false);
-    printPiece(name, kContinuationWidth);
+    printText(name, kContinuationWidth);
     name += kContinuationWidth;
     remaining -= kContinuationWidth;
     printMark(settings);
@@ -349,17 +344,22 @@ void printCell(const COptions& options, const DisplaySettingsBlock& settings, co
 void printBorderLine(const COptions& options, const DisplaySettingsBlock& settings, const Geometry& shape,
                      bool bottom) {
   setColor(settings.borderColor, false);
-  const int width = autoLayout(options) ? std::max(shape.lineWidth, kFullLineWidth) : shape.lineWidth;
-  std::vector<char> line(static_cast<size_t>(width) + 1, 0);
+  // No line is wider than the screen (every layout's cells fit 80 columns).
+  const int width = std::min(
+      autoLayout(options) ? std::max(shape.lineWidth, kFullLineWidth) : shape.lineWidth, kScreenColumns);
+  char line[kScreenColumns];
   const char horizontal = borderChar(settings.horizontalChar);
   const char junction = borderChar(bottom ? settings.bottomJunctionChar : settings.topJunctionChar);
+  // Junctions stand above and below the column separators, the last
+  // character of each pitch; under /0 the line goes on past the last one to
+  // the full width.
+  int untilSeparator = shape.pitch;
   for (int position = 0; position < width; ++position) {
-    // Junctions stand above and below the column separators; under /0 the
-    // line goes on past the last one to the full width.
-    const bool atSeparator = position < shape.lineWidth && (position + 1) % shape.pitch == 0;
-    line[static_cast<size_t>(position)] = atSeparator ? junction : horizontal;
+    const bool atSeparator = --untilSeparator == 0 && position < shape.lineWidth;
+    if (untilSeparator == 0) untilSeparator = shape.pitch;
+    line[position] = atSeparator ? junction : horizontal;
   }
-  printText(line.data());
+  printText(line, static_cast<size_t>(width));
   endLine();
 }
 
