@@ -53,33 +53,41 @@ bool hasHighByte(const char* text, size_t length) {
 
 // Redirect mode is plain ASCII: the border characters of the block become
 // their ASCII look-alikes, every other high character a period.
-char plainChar(const DisplaySettingsBlock& block, unsigned char c) {
-  if (c < 128) return static_cast<char>(c);
-  if (c == block.horizontalChar) return '-';
-  if (c == block.verticalChar) return '|';
-  if (c == block.topJunctionChar || c == block.bottomJunctionChar) return '+';
-  return '.';
+struct PlainBorders {
+  uint16_t horizontal, vertical, topJunction, bottomJunction;
+  char of(unsigned char c) const {
+    if (c < 128) return static_cast<char>(c);
+    if (c == horizontal) return '-';
+    if (c == vertical) return '|';
+    if (c == topJunction || c == bottomJunction) return '+';
+    return '.';
+  }
+};
+
+// A text with high characters (a border line), translated in pieces, never
+// a call per byte. The block's characters are held apart from it: every
+// byte written to the piece might otherwise be one of them, to be read
+// again.
+__attribute__((noinline)) void writeTranslated(const char* text, size_t length) {
+  const DisplaySettingsBlock& block = displaySettings();
+  const PlainBorders borders = {block.horizontalChar, block.verticalChar, block.topJunctionChar,
+                                block.bottomJunctionChar};
+  char piece[256];
+  while (length > 0) {
+    const size_t n = length < sizeof piece ? length : sizeof piece;
+    for (size_t i = 0; i < n; ++i) piece[i] = borders.of(static_cast<unsigned char>(text[i]));
+    console::writeStdout(piece, n);
+    text += n;
+    length -= n;
+  }
 }
 
+// Most texts are all ASCII and go out as they stand.
 void writePlain(const char* text, size_t length) {
-  // Most texts are all ASCII and go out as they stand; a text with high
-  // characters (a border line) is translated in pieces, never a call per
-  // byte.
-  if (!hasHighByte(text, length)) {
+  if (hasHighByte(text, length))
+    writeTranslated(text, length);
+  else
     console::writeStdout(text, length);
-    return;
-  }
-  const DisplaySettingsBlock& block = displaySettings();
-  char piece[256];
-  size_t used = 0;
-  for (size_t i = 0; i < length; ++i) {
-    piece[used++] = plainChar(block, static_cast<unsigned char>(text[i]));
-    if (used == sizeof piece) {
-      console::writeStdout(piece, used);
-      used = 0;
-    }
-  }
-  console::writeStdout(piece, used);
 }
 
 void sendAnsiColor(int color, bool background) {

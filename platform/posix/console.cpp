@@ -150,20 +150,30 @@ void clearScreen() {
   appendScreen(clear, sizeof clear - 1);
 }
 
+namespace {
+bool restoreInstalled = false;
+
+// Everything but the common case: the first write (which installs the
+// restore), a full buffer, the screen's text waiting. Apart, so that the
+// common case saves no registers for calls it does not make.
+__attribute__((noinline)) void writeStdoutSlowly(const char* text, size_t length) {
+  installRestore();
+  restoreInstalled = true;
+  append(theConsole.standardOutput, theConsole.screen, text, length);
+}
+}  // namespace
+
 void writeStdout(const char* text, size_t length) {
   // The lister writes a few bytes at a time, millions of times a run: the
   // common case, a piece that fits with nothing of the screen's waiting,
   // is one copy.
-  static bool restoreInstalled = false;
   OutputBuffer& out = theConsole.standardOutput;
   if (restoreInstalled && theConsole.screen.used == 0 && length <= kBufferSize - out.used) {
     std::memcpy(out.data + out.used, text, length);
     out.used += length;
     return;
   }
-  installRestore();
-  restoreInstalled = true;
-  append(out, theConsole.screen, text, length);
+  writeStdoutSlowly(text, length);
 }
 
 // A Linux terminal takes UTF-8: each CP437 byte above 7Fh becomes its
