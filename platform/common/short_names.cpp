@@ -82,24 +82,29 @@ void basisOf(std::string_view host, std::string& scratch, Basis& out) {
     scratch = cp437::fromHost(host);
     name = scratch;
   }
-  const auto put = [](char c, char* to, uint8_t& length) {
+  // The lengths are counted apart from out: a byte written to its parts
+  // might otherwise be one of them, to be read again.
+  const auto put = [](char c, char* to, size_t& length) {
     const char shortForm = shortNameChar(c);
     to[length++] = shortForm ? shortForm : '_';
   };
   // Blanks are dropped wherever they stand; only the dots decide the parts.
-  size_t at = 0;
-  while (at < name.size() && (name[at] == '.' || name[at] == ' ')) ++at;
-  out.baseLength = 0;
-  for (; at < name.size() && name[at] != '.' && out.baseLength < 8; ++at)
-    if (name[at] != ' ') put(name[at], out.base, out.baseLength);
+  const char* at = name.data();
+  const char* const end = at + name.size();
+  while (at < end && (*at == '.' || *at == ' ')) ++at;
+  size_t baseLength = 0;
+  for (; at < end && *at != '.' && baseLength < 8; ++at)
+    if (*at != ' ') put(*at, out.base, baseLength);
   // Every dot lies at or after at: the last one starts the extension.
-  size_t end = name.size();
-  while (end > at && name[end - 1] != '.') --end;
-  out.extLength = 0;
-  if (end > at)
-    for (; end < name.size() && out.extLength < 3; ++end)
-      if (name[end] != ' ') put(name[end], out.ext, out.extLength);
-  if (out.baseLength == 0) out.base[out.baseLength++] = '_';
+  const char* ext = end;
+  while (ext > at && ext[-1] != '.') --ext;
+  size_t extLength = 0;
+  if (ext > at)
+    for (; ext < end && extLength < 3; ++ext)
+      if (*ext != ' ') put(*ext, out.ext, extLength);
+  if (baseLength == 0) out.base[baseLength++] = '_';
+  out.baseLength = static_cast<uint8_t>(baseLength);
+  out.extLength = static_cast<uint8_t>(extLength);
 }
 
 }  // namespace
