@@ -43,6 +43,17 @@ bool patternMatches(const char* pattern, const char* name) {
   return wildcardMatch(pattern, name);
 }
 
+// strncmp(a, b, N) == 0 for two buffers of N bytes, without a call: the
+// lists are asked for every entry, and they are short ("*.*", "").
+template <size_t N>
+bool sameText(const char (&a)[N], const char (&b)[N]) {
+  for (size_t i = 0; i < N; ++i) {
+    if (a[i] != b[i]) return false;
+    if (a[i] == 0) return true;
+  }
+  return true;
+}
+
 }  // namespace
 
 int countChar(const char* text, char c) {
@@ -130,9 +141,8 @@ bool nameMatches(const COptions& options, const char* shortName, const char* lon
   };
   static FoldedLists lists;
   const bool fold = !isOn(options.caseSensitive);
-  if (!lists.valid || lists.folded != fold ||
-      std::strncmp(lists.rawExcludes, options.excludePatterns, sizeof lists.rawExcludes) != 0 ||
-      std::strncmp(lists.rawIncludes, options.filePatterns, sizeof lists.rawIncludes) != 0) {
+  if (!lists.valid || lists.folded != fold || !sameText(lists.rawExcludes, options.excludePatterns) ||
+      !sameText(lists.rawIncludes, options.filePatterns)) {
     lists.valid = true;
     lists.folded = fold;
     std::memcpy(lists.rawExcludes, options.excludePatterns, sizeof lists.rawExcludes);
