@@ -65,8 +65,10 @@ bool losslessForm(std::string_view host, std::string& scratch, std::string_view&
 // names replaced, blanks and leading dots dropped, 8 and 3 characters; held
 // in place, as every name of a large directory may need one.
 struct Basis {
-  char base[8];
-  char ext[3];
+  // Whole arrays are copied: the bytes past the lengths are never used, but
+  // are never unset either.
+  char base[8] = {};
+  char ext[3] = {};
   uint8_t baseLength = 0;
   uint8_t extLength = 0;
   std::string_view baseView() const { return std::string_view(base, baseLength); }
@@ -182,42 +184,64 @@ void assignAliases(AliasSlot* slots, size_t n) {
   // for good, and many names sharing a prefix stay linear.
   ShortNameTable nextTail(open);
   std::deque<std::array<char, 16>> tailKeys;  // the keys of nextTail; a deque never moves them
+  // The names of a folder mostly come in runs that share a basis ("meeting
+  // notes 1 ...", "meeting notes 2 ..."), each asking for the same key of
+  // every digit count before it: the tail last found for each digit count
+  // is kept, with the table's size, since its slots stay where they are
+  // until it grows.
+  struct Recent {
+    std::array<char, 16> key{};
+    uint32_t* tail = nullptr;
+    size_t tableSize = 0;
+  };
+  std::array<Recent, 8> recent;
   Basis basis;
   for (size_t i = 0; i < n; ++i) {
     ShortAlias& alias = aliasAt(i);
     if (!alias.empty()) continue;
     basisOf(nameAt(i), scratch, basis);
-    const std::string_view base = basis.baseView();
-    const std::string_view ext = basis.extView();
     uint64_t rangeStart = 1;
     for (size_t digits = 1; alias.empty(); ++digits, rangeStart *= 10) {
       const size_t tailLength = digits + 1;
-      const std::string_view prefix = base.substr(0, tailLength <= 8 ? 8 - tailLength : 8);
+      const size_t prefixLength = std::min<size_t>(basis.baseLength, tailLength <= 8 ? 8 - tailLength : 8);
       // No short-name character is 01h, so the key splits one way only.
+      // The parts are copied whole, in fixed sizes, and the bytes after the
+      // key cleared, so that keys compare whole.
       std::array<char, 16> key;
-      size_t keyLength = prefix.copy(key.data(), prefix.size());
-      key[keyLength++] = '\x01';
-      key[keyLength++] = static_cast<char>('0' + digits);
-      keyLength += ext.copy(key.data() + keyLength, ext.size());
-      uint32_t* kept = nextTail.find(std::string_view(key.data(), keyLength));
-      if (!kept) {
-        tailKeys.push_back(key);
-        kept = &nextTail.insert(std::string_view(tailKeys.back().data(), keyLength),
-                                static_cast<uint32_t>(rangeStart));
+      std::memcpy(key.data(), basis.base, sizeof basis.base);
+      key[prefixLength] = '\x01';
+      key[prefixLength + 1] = static_cast<char>('0' + digits);
+      std::memcpy(key.data() + prefixLength + 2, basis.ext, sizeof basis.ext);
+      const size_t keyLength = prefixLength + 2 + basis.extLength;
+      std::memset(key.data() + keyLength, 0, key.size() - keyLength);
+      Recent* const last = digits < recent.size() ? &recent[digits] : nullptr;
+      uint32_t* kept = nullptr;
+      if (last && last->tail && last->tableSize == nextTail.size() && last->key == key) {
+        kept = last->tail;
+      } else {
+        kept = nextTail.find(std::string_view(key.data(), keyLength));
+        if (!kept) {
+          tailKeys.push_back(key);
+          kept = &nextTail.insert(std::string_view(tailKeys.back().data(), keyLength),
+                                  static_cast<uint32_t>(rangeStart));
+        }
+        if (last) *last = {key, kept, nextTail.size()};
       }
       uint32_t& tail = *kept;
       for (; tail < rangeStart * 10; ++tail) {
         char candidate[40];
-        size_t length = prefix.copy(candidate, prefix.size());
+        std::memcpy(candidate, basis.base, sizeof basis.base);
+        size_t length = prefixLength;
         candidate[length++] = '~';
         char digitsText[12];
         size_t digitCount = 0;
         for (uint32_t rest = tail; rest; rest /= 10)
           digitsText[digitCount++] = static_cast<char>('0' + rest % 10);
         while (digitCount) candidate[length++] = digitsText[--digitCount];
-        if (!ext.empty()) {
+        if (basis.extLength != 0) {
           candidate[length++] = '.';
-          length += ext.copy(candidate + length, ext.size());
+          std::memcpy(candidate + length, basis.ext, sizeof basis.ext);
+          length += basis.extLength;
         }
         // A candidate is its prefix, '~', digits and extension, and no
         // prefix, digit count and extension make another: generated

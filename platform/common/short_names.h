@@ -45,6 +45,8 @@ class ShortNameTable {
     return slot.text ? &slot.value : nullptr;
   }
   bool contains(std::string_view name) { return used_ != 0 && find(name) != nullptr; }
+  // The number of slots: a slot stays where it is until this changes.
+  size_t size() const { return slots_.size(); }
   // The number of name; a name not yet held is added with value.
   uint32_t& insert(std::string_view name, uint32_t value) {
     Slot* slot = &slotOf(name);
