@@ -42,6 +42,8 @@ TEST(SortNames, GivesByteOrderWhateverTheNamesShare) {
       {sixteen + " 2", sixteen, sixteen + " 10", sixteen + " 1"},
       {thirtyTwo + "txt", thirtyTwo, thirtyTwo + "doc", thirtyTwo + "d", sixteen, sixteen + "!"},
       {"caf\xc3\xa9", "cafe", "caf", "caf\xc3\xa9s", "cafZ"},
+      // Ends at, before and after a word of eight bytes.
+      {"abcdefgh", "abcdefg", "abcdefghi", "abcdefgH", "abcdefg\xff", "abcdefgh\x01"},
       {std::string(40, 'x') + "b", std::string(40, 'x') + "a", std::string(40, 'x'), std::string(39, 'x')},
       {std::string(255, 'y'), std::string(254, 'y') + "a", std::string(200, 'y') + "z"},
   };

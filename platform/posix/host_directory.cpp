@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 
 namespace host_directory {
 namespace {
@@ -73,15 +75,28 @@ int openFile(const std::string& path, int flags, mode_t mode) {
 
 namespace {
 
+// The eight bytes of a name of length bytes from at on, big-endian, each
+// past its end 0; one load where all eight are the name's.
+uint64_t leadWord(const char* text, size_t length, size_t at) {
+  if (at + 8 <= length) {
+    uint64_t word;
+    std::memcpy(&word, text + at, sizeof word);
+#if __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    word = __builtin_bswap64(word);
+#endif
+    return word;
+  }
+  uint64_t word = 0;
+  for (size_t i = 0; i < 8; ++i, ++at)
+    word = (word << 8) | (at < length ? static_cast<unsigned char>(text[at]) : 0);
+  return word;
+}
+
 // The sixteen bytes of name from depth on, big-endian, each past its end 0.
 void setLead(SortedNames::Name& name, const char* store, size_t depth) {
   const char* text = store + name.offset;
-  name.lead[0] = name.lead[1] = 0;
-  for (size_t i = 0; i < 16; ++i) {
-    const size_t at = depth + i;
-    name.lead[i / 8] =
-        (name.lead[i / 8] << 8) | (at < name.length ? static_cast<unsigned char>(text[at]) : 0);
-  }
+  name.lead[0] = leadWord(text, name.length, depth);
+  name.lead[1] = leadWord(text, name.length, depth + 8);
 }
 
 bool sameLead(const SortedNames::Name& a, const SortedNames::Name& b) {
