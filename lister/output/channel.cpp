@@ -156,13 +156,20 @@ void printText(const char* text, size_t length) {
 
 void printToStandardOutput(const char* text) { writePlain(text, std::strlen(text)); }
 
+void printAsciiText(const char* text, size_t length) {
+  if (outputMode() == OutputMode::redirect)
+    console::writeStdout(text, length);
+  else
+    printText(text, length);
+}
+
 void printSpaces(int count) {
   static const char kSpaces[] =
       "                                                                                ";
   constexpr int kChunk = sizeof kSpaces - 1;
   while (count > 0) {
     const int n = count < kChunk ? count : kChunk;
-    printText(kSpaces, static_cast<size_t>(n));
+    printAsciiText(kSpaces, static_cast<size_t>(n));
     count -= n;
   }
 }

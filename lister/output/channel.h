@@ -17,6 +17,9 @@ void printText(const char* text);
 // The same for the length bytes at text, where the caller knows the length
 // (no NUL among them).
 void printText(const char* text, size_t length);
+// The same for a text of ASCII alone (every byte below 80h), which the
+// plain form writes as it stands: blanks, digits.
+void printAsciiText(const char* text, size_t length);
 // Formats (snprintf: never past kFormatBufferSize) and prints.
 void printFormatted(const char* format, ...) __attribute__((format(printf, 1, 2)));
 

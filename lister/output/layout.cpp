@@ -165,7 +165,7 @@ void printNumber(uint64_t value, int width, char pad, const char* after = "") {
     value /= 10;
   } while (value != 0);
   while (digitsEnd - end < width) *--end = pad;
-  printText(end, static_cast<size_t>(text + sizeof text - 1 - end));
+  printAsciiText(end, static_cast<size_t>(text + sizeof text - 1 - end));
 }
 
 void printSizeNumber(const COptions& options, uint64_t value, int unitColor) {
