@@ -136,8 +136,6 @@ OutputMode outputMode() {
   return heldMode;
 }
 
-void printText(const char* text) { printText(text, std::strlen(text)); }
-
 void printText(const char* text, size_t length) {
   switch (outputMode()) {
     case OutputMode::redirect:

@@ -6,17 +6,19 @@
 #pragma once
 
 #include <cstddef>
+#include <cstring>
 
 #include "lister/options/options.h"
 
 // The longest formatted piece, its NUL included; a longer one is cut.
 constexpr size_t kFormatBufferSize = 300;
 
-// Writes the text unchanged ('%' has no meaning here).
-void printText(const char* text);
-// The same for the length bytes at text, where the caller knows the length
-// (no NUL among them).
+// Writes the length bytes at text unchanged ('%' has no meaning here; no
+// NUL among them).
 void printText(const char* text, size_t length);
+// The same for a text ended by its NUL; the length of a literal is known
+// where it is written.
+inline void printText(const char* text) { printText(text, std::strlen(text)); }
 // The same for a text of ASCII alone (every byte below 80h), which the
 // plain form writes as it stands: blanks, digits.
 void printAsciiText(const char* text, size_t length);
