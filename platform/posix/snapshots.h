@@ -9,7 +9,6 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <deque>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -71,7 +70,9 @@ class Snapshot {
   struct stat self {};      // the directory itself, as it was when read
   std::vector<char> names;  // every host name, each ended by a NUL
   std::vector<SnapEntry> entries;
-  std::deque<std::string> longNames;  // the few long names that differ from their host names
+  // The few long names that differ from their host names; filled while the
+  // snapshot is made and never after, so views of them stay valid.
+  std::vector<std::string> longNames;
   // What a count of the subtree learned of each entry, in the order of
   // entries; empty when the directory was read here.
   std::vector<tree_bytes::EntryStatus> learned;
