@@ -254,20 +254,25 @@ TEST(ObjectList, OnePassBuildMatchesOneByOneInsertionOfEntries) {
          select_test::packed(1990 + static_cast<int>(random() % 3), 1, 1, 0, 0, (random() % 3) * 2)});
   }
 
-  for (bool withLongName : {false, true}) {
-    if (withLongName) shapes[1500].name = tooLong;
-    for (char key : {'N', 'S', 'D', 'E', 'G'}) {
-      for (bool reversed : {false, true}) {
-        SCOPED_TRACE(std::string("key ") + key + (reversed ? " reversed" : "") +
-                     (withLongName ? " long name" : ""));
-        SortOrder order;
-        ASSERT_TRUE(sortOrderForLetter(key, order));
-        std::vector<CObjectBase*> first, second;
-        for (const Shape& s : shapes) {
-          first.push_back(new FakeEntry(s.name, s.attributes, s.size, s.time));
-          second.push_back(new FakeEntry(s.name, s.attributes, s.size, s.time));
+  // A folder of a few dozen entries is sorted one way, a larger one another.
+  for (size_t count : {size_t{1}, size_t{20}, size_t{32}, size_t{33}, shapes.size()}) {
+    for (bool withLongName : {false, true}) {
+      if (withLongName && count < shapes.size()) continue;
+      if (withLongName) shapes[1500].name = tooLong;
+      for (char key : {'N', 'S', 'D', 'E', 'G'}) {
+        for (bool reversed : {false, true}) {
+          SCOPED_TRACE(std::string("key ") + key + (reversed ? " reversed" : "") +
+                       (withLongName ? " long name" : "") + ", " + std::to_string(count) + " entries");
+          SortOrder order;
+          ASSERT_TRUE(sortOrderForLetter(key, order));
+          std::vector<CObjectBase*> first, second;
+          for (size_t i = 0; i < count; ++i) {
+            const Shape& s = shapes[i];
+            first.push_back(new FakeEntry(s.name, s.attributes, s.size, s.time));
+            second.push_back(new FakeEntry(s.name, s.attributes, s.size, s.time));
+          }
+          expectSameOrder(&entryOrder(order, reversed), first, second);
         }
-        expectSameOrder(&entryOrder(order, reversed), first, second);
       }
     }
   }

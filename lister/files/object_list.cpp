@@ -202,7 +202,17 @@ void CObjectList::insertAllSorted(std::vector<CObjectBase*>& objects) {
       };
       // Entries often arrive in their order already (the directory's names
       // are read in byte order): one pass tells.
-      if (!std::is_sorted(byKey.begin(), byKey.end(), byKeyOrder)) {
+      // A folder of a few dozen entries, the usual one, is sorted by
+      // insertion: nearly in order already, it moves each key a few places.
+      constexpr size_t kInsertionSortMost = 32;
+      if (byKey.size() <= kInsertionSortMost) {
+        for (size_t i = 1; i < byKey.size(); ++i) {
+          const Keyed k = byKey[i];
+          size_t at = i;
+          for (; at > 0 && byKeyOrder(k, byKey[at - 1]); --at) byKey[at] = byKey[at - 1];
+          byKey[at] = k;
+        }
+      } else if (!std::is_sorted(byKey.begin(), byKey.end(), byKeyOrder)) {
         std::make_heap(byKey.begin(), byKey.end(), byKeyOrder);
         std::sort_heap(byKey.begin(), byKey.end(), byKeyOrder);
       }
