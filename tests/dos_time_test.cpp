@@ -40,6 +40,7 @@ TEST(DosTimes, PackedInLocalTimeAndClamped) {
       {utcTime(1980, 1, 1, 0, 0, 2), 0x0021, 0x0001},
       {utcTime(2107, 12, 31), 0xFF9F, 0x0000},
       {utcTime(2107, 12, 31, 23, 59, 59), 0xFF9F, 0xBF7D},
+      {utcTime(2108, 1, 1), 0xFF9F, 0xBF7D},
       {utcTime(2200, 6, 1), 0xFF9F, 0xBF7D},
       {utcTime(2024, 2, 29, 13, 45, 31), static_cast<uint16_t>((44 << 9) | (2 << 5) | 29),
        static_cast<uint16_t>((13 << 11) | (45 << 5) | 15)},
