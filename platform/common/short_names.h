@@ -32,15 +32,13 @@ bool isDeviceName(std::string_view name);
 
 // An open-addressing hash table of short names, each with a number: views
 // of text that stays where it is, no allocation per name. It is sized for
-// the names expected and doubles at three quarters full.
+// the names expected at the first insertion (most folders never make one)
+// and doubles at three quarters full.
 class ShortNameTable {
  public:
-  explicit ShortNameTable(size_t expected) {
-    size_t size = 16;
-    while (size < expected + expected / 2 + 1) size *= 2;
-    slots_.resize(size);
-  }
+  explicit ShortNameTable(size_t expected) : expected_(expected) {}
   uint32_t* find(std::string_view name) {
+    if (slots_.empty()) return nullptr;
     Slot& slot = slotOf(name);
     return slot.text ? &slot.value : nullptr;
   }
@@ -49,6 +47,7 @@ class ShortNameTable {
   size_t size() const { return slots_.size(); }
   // The number of name; a name not yet held is added with value.
   uint32_t& insert(std::string_view name, uint32_t value) {
+    if (slots_.empty()) allocate();
     Slot* slot = &slotOf(name);
     if (slot->text) return slot->value;
     if (4 * (used_ + 1) > 3 * slots_.size()) {
@@ -100,12 +99,18 @@ class ShortNameTable {
         return slot;
     }
   }
+  __attribute__((noinline)) void allocate() {
+    size_t size = 16;
+    while (size < expected_ + expected_ / 2 + 1) size *= 2;
+    slots_.resize(size);
+  }
   void grow() {
     std::vector<Slot> old(slots_.size() * 2);
     old.swap(slots_);
     for (const Slot& slot : old)
       if (slot.text) slotOf(std::string_view(slot.text, slot.length)) = slot;
   }
+  size_t expected_;
   std::vector<Slot> slots_;
   size_t used_ = 0;
 };
