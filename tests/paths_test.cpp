@@ -60,6 +60,45 @@ TEST_F(DosViewTest, FullPathForms) {
   EXPECT_FALSE(dos::fullPath("\\A Very Long Directory Name Indeed\\*.*", tiny, sizeof tiny));
 }
 
+// The components of a path, "." and ".." applied, but for the last with
+// keepLast (a search pattern stays as typed).
+TEST_F(DosViewTest, PathsSplitIntoTheirComponents) {
+  FixtureTree tree;
+  tree.dir("c/Work");
+  mapDrives("C=" + tree.path("c"), tree.path("c/Work"));
+  struct Case {
+    const char* path;
+    bool keepLast;
+    std::vector<std::string> components;
+    bool trailingSeparator;
+  };
+  const Case cases[] = {
+      {"C:\\A\\B\\*.*", true, {"A", "B", "*.*"}, false},
+      {"C:\\A\\..\\B", false, {"B"}, false},
+      {"C:\\A\\.", false, {"A"}, false},
+      {"C:\\A\\.", true, {"A", "."}, false},
+      {"C:\\A\\..", false, {}, false},
+      {"C:\\A\\..", true, {"A", ".."}, false},
+      {"C:\\A\\..\\", true, {}, true},
+      {"C:\\A\\B\\", true, {"A", "B"}, true},
+      {"C:/A//B", false, {"A", "B"}, false},
+      {"C:\\..\\..\\A", false, {"A"}, false},
+      {"x\\y", true, {"Work", "x", "y"}, false},
+      {"..", true, {"Work", ".."}, false},
+      {"", true, {"Work"}, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.path) + (c.keepLast ? " keeping the last" : ""));
+    dos::view::DosPath p;
+    ASSERT_TRUE(dos::view::parseDosPath(c.path, c.keepLast, p));
+    EXPECT_EQ(p.drive, 3);
+    EXPECT_EQ(p.components, c.components);
+    EXPECT_EQ(p.trailingSeparator, c.trailingSeparator);
+  }
+  dos::view::DosPath p;
+  EXPECT_FALSE(dos::view::parseDosPath("1:\\A", false, p));
+}
+
 TEST_F(DosViewTest, PathComponentsMatchExactlyThenAliasThenIgnoringCase) {
   FixtureTree tree;
   tree.file("c/Docs/a.txt");

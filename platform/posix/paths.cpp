@@ -264,30 +264,29 @@ bool parseDosPath(const char* text, bool keepLast, DosPath& out) {
   } else {
     out.drive = currentDrive();
   }
-  std::vector<std::string> parts;
-  const auto separators = std::count_if(s.begin(), s.end(), [](char c) { return c == '\\' || c == '/'; });
-  parts.reserve(static_cast<size_t>(separators) + 1);
-  size_t pos = 0;
-  while (pos < s.size()) {
-    size_t next = s.find_first_of("\\/", pos);
-    if (next == std::string_view::npos) next = s.size();
-    if (next > pos) parts.emplace_back(s.substr(pos, next - pos));
-    pos = next + 1;
-  }
   out.trailingSeparator = !s.empty() && (s.back() == '\\' || s.back() == '/');
   const bool absolute = !s.empty() && (s.front() == '\\' || s.front() == '/');
   if (!absolute && out.drive == currentDrive() && driveOf(out.drive)) out.components = currentDosComponents();
-  out.components.reserve(out.components.size() + parts.size());
-  for (size_t i = 0; i < parts.size(); ++i) {
-    const bool last = i + 1 == parts.size() && !out.trailingSeparator;
-    if (keepLast && last) {
-      out.components.push_back(std::move(parts[i]));
-    } else if (parts[i] == ".") {
-    } else if (parts[i] == "..") {
+  // Each part straight into the components, once for every folder a walk
+  // enters: the part that ends the text is the last, kept as it stands
+  // with keepLast.
+  const auto isSeparator = [](char c) { return c == '\\' || c == '/'; };
+  out.components.reserve(out.components.size() +
+                         static_cast<size_t>(std::count_if(s.begin(), s.end(), isSeparator)) + 1);
+  for (size_t pos = 0; pos < s.size();) {
+    size_t next = pos;
+    while (next < s.size() && !isSeparator(s[next])) ++next;
+    const std::string_view part = s.substr(pos, next - pos);
+    if (part.empty()) {
+    } else if (keepLast && next == s.size()) {
+      out.components.emplace_back(part);
+    } else if (part == ".") {
+    } else if (part == "..") {
       if (!out.components.empty()) out.components.pop_back();
     } else {
-      out.components.push_back(std::move(parts[i]));
+      out.components.emplace_back(part);
     }
+    pos = next + 1;
   }
   return true;
 }
