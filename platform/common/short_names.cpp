@@ -317,25 +317,32 @@ constexpr std::array<char, 256> kShortForms = [] {
   return forms;
 }();
 
+// Whether each byte stands for itself in a short name (the dot does not).
+constexpr std::array<bool, 256> kItself = [] {
+  std::array<bool, 256> itself{};
+  for (unsigned i = 1; i < 256; ++i) itself[i] = kShortForms[i] == static_cast<char>(i);
+  return itself;
+}();
+
 }  // namespace
 
 char shortNameChar(char c) { return kShortForms[static_cast<unsigned char>(c)]; }
 
 bool isValidShortName(std::string_view name) {
-  // One pass: a base of 1 to 8 characters, then at most one dot and an
-  // extension of 1 to 3, every character one that stands for itself.
-  size_t baseLength = 0;
-  size_t extLength = 0;
-  bool dot = false;
-  for (const char c : name) {
-    if (c == '.') {
-      if (dot) return false;
-      dot = true;
-    } else if (c == 0 || shortNameChar(c) != c || ++(dot ? extLength : baseLength) > (dot ? 3u : 8u)) {
-      return false;
-    }
-  }
-  return baseLength != 0 && (!dot || extLength != 0);
+  // A base of 1 to 8 characters, then at most one dot and an extension of
+  // 1 to 3, every character one that stands for itself.
+  const auto itself = [](char c) { return kItself[static_cast<unsigned char>(c)]; };
+  const size_t size = name.size();
+  size_t base = 0;
+  for (; base < size && name[base] != '.'; ++base)
+    if (base == 8 || !itself(name[base])) return false;
+  if (base == 0) return false;
+  if (base == size) return true;
+  const size_t ext = size - base - 1;
+  if (ext == 0 || ext > 3) return false;
+  for (size_t i = base + 1; i < size; ++i)
+    if (!itself(name[i])) return false;
+  return true;
 }
 
 bool isDeviceName(std::string_view name) {
