@@ -244,22 +244,18 @@ uint32_t packDosTime(time_t when) {
   if (steadyLocal(when, local)) {
     const long long days = dayOf(local);
     const auto seconds = static_cast<int>(local - days * kDay);
-    // The packed date of each day DOS can hold is worked out the first time
-    // a time falls on it: a listing asks for many times, and they fall on
-    // few days, or on the same days again and again. No packed date is 0.
     constexpr long long kDosFirstDay = 3652;  // 1980-01-01
     constexpr long long kDosLastDay = 50402;  // 2107-12-31
     if (days >= kDosFirstDay && days <= kDosLastDay) {
-      static std::vector<uint16_t> dates(static_cast<size_t>(kDosLastDay - kDosFirstDay + 1), 0);
-      uint16_t& date = dates[static_cast<size_t>(days - kDosFirstDay)];
-      if (date == 0) {
-        long year;
-        int month, day;
-        civilFromDays(days, year, month, day);
-        bool clamped;
-        date = static_cast<uint16_t>(packedDate(year, month, day, clamped) >> 16);
-      }
-      return (uint32_t{date} << 16) | packedClock(seconds / 3600, seconds / 60 % 60, seconds % 60);
+      // Worked out every time: a table of the days' packed dates saves the
+      // arithmetic but misses the processor's cache at almost every time,
+      // for the times of a folder fall on days years apart.
+      long year;
+      int month, day;
+      civilFromDays(days, year, month, day);
+      bool clamped;
+      return packedDate(year, month, day, clamped) |
+             packedClock(seconds / 3600, seconds / 60 % 60, seconds % 60);
     }
     // Before 1980 or after 2107: the earliest or the latest time.
     return days < kDosFirstDay ? kEarliest : kLatest;
