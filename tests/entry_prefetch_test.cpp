@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <cstdio>
@@ -30,16 +31,20 @@ struct Ahead {
   size_t leastEntries;
   size_t window;
   bool readAhead;
+  bool together;  // a small directory's entries examined together as its search begins
 };
 
 // Ahead from the first entry with windows of one entry, of a few, and of
 // the whole directory (several threads on the large one); with and without
-// the directories read ahead of the walk.
-const Ahead kSettings[] = {{kOff, 1, true},
-                           {1, 1, false},
-                           {1, 3, true},
-                           {1, 1 << 20, false},
-                           {entry_prefetch::kLeastEntries, 1 << 20, true}};
+// the directories read ahead of the walk; small directories examined
+// together or not, where the large one is examined ahead or not.
+const Ahead kSettings[] = {{kOff, 1, true, false},
+                           {kOff, 1, false, true},
+                           {1, 1, false, false},
+                           {1, 3, true, true},
+                           {1, 1 << 20, false, false},
+                           {entry_prefetch::kLeastEntries, 1 << 20, true, false},
+                           {entry_prefetch::kLeastEntries, 1 << 20, true, true}};
 
 // The view reloaded with the setting, all else as a run has it.
 void tune(const Ahead& setting) {
@@ -47,6 +52,7 @@ void tune(const Ahead& setting) {
   tuning.leastEntriesAhead = setting.leastEntries;
   tuning.entriesAhead = setting.window;
   tuning.readAhead = setting.readAhead;
+  tuning.examineTogether = setting.together;
   // A walk of files in memory never waits: read ahead from the start.
   tuning.waitedReadNs = -1;
   dos::view::reload(tuning);
@@ -141,13 +147,13 @@ class ExaminedAheadTest : public FixtureDrive {
 };
 
 TEST_F(ExaminedAheadTest, SameListingWithAndWithout) {
-  tune({kOff, 1, false});
+  tune({kOff, 1, false, false});
   const std::string oneAtATime = everything();
   ASSERT_NE(oneAtATime.find("file-0698.dat"), std::string::npos);
   ASSERT_NE(oneAtATime.find("z-dangling"), std::string::npos);
   for (const Ahead& setting : kSettings) {
     SCOPED_TRACE("from " + std::to_string(setting.leastEntries) + " entries, " +
-                 std::to_string(setting.window) + " at a time");
+                 std::to_string(setting.window) + " at a time" + (setting.together ? ", together" : ""));
     tune(setting);
     EXPECT_EQ(everything(), oneAtATime);
   }
@@ -156,7 +162,7 @@ TEST_F(ExaminedAheadTest, SameListingWithAndWithout) {
 // A directory changed after it may have been read ahead is listed as it is
 // when the walk comes to it.
 TEST_F(ExaminedAheadTest, AChangeAfterTheReadAheadIsListed) {
-  tune({kOff, 1, true});
+  tune({kOff, 1, true, true});
   dos::view::resetSnapshots();
   ASSERT_FALSE(classicList("C:\\TREE\\*.*").empty());
   // Entering the first subdirectory queues its siblings to be read ahead.
@@ -169,6 +175,30 @@ TEST_F(ExaminedAheadTest, AChangeAfterTheReadAheadIsListed) {
   const std::vector<Listed> sub3 = classicList("C:\\TREE\\TOP4\\SUB3\\*.*");
   EXPECT_EQ(byName(sub3, "F0.TXT"), nullptr);
   EXPECT_NE(byName(sub3, "F1.TXT"), nullptr);
+}
+
+// A file that changes while its directory does not (the directory's
+// snapshot is kept) is listed as it is when the next search starts, for
+// either service, whether the entries are examined together or not, and
+// where the next search takes only some of the names.
+TEST_F(ExaminedAheadTest, EachSearchSeesTheEntriesAsTheyAreThen) {
+  for (const bool together : {false, true}) {
+    SCOPED_TRACE(together ? "together" : "one at a time");
+    tune({kOff, 1, false, together});
+    dos::view::resetSnapshots();
+    const std::string file = tree_.path("c/tree/top3/sub2/f1.txt");
+    ASSERT_EQ(truncate(file.c_str(), 321), 0);
+    const std::vector<Listed> before = classicList("C:\\TREE\\TOP3\\SUB2\\*.*");
+    ASSERT_NE(byName(before, "F1.TXT"), nullptr);
+    EXPECT_EQ(byName(before, "F1.TXT")->size, 321u);
+    ASSERT_EQ(truncate(file.c_str(), 4321), 0);
+    const std::vector<Listed> classic = classicList("C:\\TREE\\TOP3\\SUB2\\F1.*");
+    const std::vector<Listed> longForm = longList("C:\\TREE\\TOP3\\SUB2\\f1*");
+    ASSERT_NE(byName(classic, "F1.TXT"), nullptr);
+    ASSERT_NE(byName(longForm, "f1.txt"), nullptr);
+    EXPECT_EQ(byName(classic, "F1.TXT")->size, 4321u);
+    EXPECT_EQ(byName(longForm, "f1.txt")->size, 4321u);
+  }
 }
 
 // A walk reads ahead only once it has waited for the file system: here every

@@ -184,18 +184,32 @@ TEST_F(DosViewTest, UnreadableAndVanishingEntriesAreSimplyMissing) {
   FixtureTree tree;
   tree.file("c/locked/secret.txt");
   tree.setMode("c/locked", 0);
-  tree.file("c/keep.txt");
   tree.file("c/gone.txt");
   mapDrives("C=" + tree.path("c"));
-  // A file that vanishes between the directory read and its status.
+  // A file that vanishes between the directory read and its status: where
+  // the entries are examined one at a time, as the search reaches each;
+  // where they are examined together as the search begins, the search
+  // lists what it found then.
   uint8_t record[44] = {};
-  dos::setDiskTransferArea(record);
-  ASSERT_TRUE(dos::findFirst("C:\\*.*", 0x17));
-  EXPECT_STREQ(reinterpret_cast<char*>(record + dos::kFindNameOffset), "GONE.TXT");
-  ASSERT_EQ(unlink(tree.path("c/keep.txt").c_str()), 0);
-  ASSERT_TRUE(dos::findNext());
-  EXPECT_STREQ(reinterpret_cast<char*>(record + dos::kFindNameOffset), "LOCKED");
-  EXPECT_FALSE(dos::findNext());
+  for (const bool together : {false, true}) {
+    SCOPED_TRACE(together ? "together" : "one at a time");
+    dos::view::ViewTuning tuning;
+    tuning.examineTogether = together;
+    dos::view::reload(tuning);
+    tree.file("c/keep.txt");
+    dos::setDiskTransferArea(record);
+    ASSERT_TRUE(dos::findFirst("C:\\*.*", 0x17));
+    EXPECT_STREQ(reinterpret_cast<char*>(record + dos::kFindNameOffset), "GONE.TXT");
+    ASSERT_EQ(unlink(tree.path("c/keep.txt").c_str()), 0);
+    ASSERT_TRUE(dos::findNext());
+    if (together) {
+      EXPECT_STREQ(reinterpret_cast<char*>(record + dos::kFindNameOffset), "KEEP.TXT");
+      ASSERT_TRUE(dos::findNext());
+    }
+    EXPECT_STREQ(reinterpret_cast<char*>(record + dos::kFindNameOffset), "LOCKED");
+    EXPECT_FALSE(dos::findNext());
+  }
+  dos::view::reload();
   // An unreadable directory is empty for a user without the right, while
   // its parent still lists; root drops to an ordinary user for that, who
   // must reach the tree.

@@ -28,6 +28,20 @@ using worker_threads::threadsAllowed;
 
 constexpr size_t kBlock = 256;
 
+void statRange(int fd, size_t from, size_t to, EntryAt entryAt, const void* entries,
+               tree_bytes::EntryStatus* out) {
+  for (size_t i = from; i < to; ++i) {
+    struct stat st;
+    bool link = false;
+    unsigned char type = 0;
+    const char* name = entryAt(entries, i, type);
+    const bool present = tree_bytes::entryStatus(fd, name, type, st, link);
+    out[i] = {present ? static_cast<uint64_t>(st.st_size) : 0,
+              present ? static_cast<int64_t>(st.st_mtim.tv_sec) : 0,
+              present ? static_cast<uint32_t>(st.st_mode) : 0, present, present && link};
+  }
+}
+
 }  // namespace
 
 struct StatBatch::Shared {
@@ -52,17 +66,7 @@ struct StatBatch::Shared {
     for (;;) {
       const size_t from = next.fetch_add(kBlock, std::memory_order_relaxed);
       if (from >= count) return;
-      const size_t to = std::min(count, from + kBlock);
-      for (size_t i = from; i < to; ++i) {
-        struct stat st;
-        bool link = false;
-        unsigned char type = 0;
-        const char* name = entryAt(entries, i, type);
-        const bool present = tree_bytes::entryStatus(fd, name, type, st, link);
-        out[i] = {present ? static_cast<uint64_t>(st.st_size) : 0,
-                  present ? static_cast<int64_t>(st.st_mtim.tv_sec) : 0,
-                  present ? static_cast<uint32_t>(st.st_mode) : 0, present, present && link};
-      }
+      statRange(fd, from, std::min(count, from + kBlock), entryAt, entries, out);
     }
   }
   void waitForHelpers() {
@@ -118,6 +122,10 @@ void StatBatch::cancel() {
 void statAll(int fd, size_t count, EntryAt entryAt, const void* entries, tree_bytes::EntryStatus* out) {
   StatBatch batch(fd, count, entryAt, entries, out);
   batch.finish();
+}
+
+void statHere(int fd, size_t count, EntryAt entryAt, const void* entries, tree_bytes::EntryStatus* out) {
+  statRange(fd, 0, count, entryAt, entries, out);
 }
 
 namespace {

@@ -14,8 +14,8 @@
 
 namespace entry_prefetch {
 
-// Below this many entries a directory is quicker examined one entry at a
-// time, as a search reaches it, than together ahead of it.
+// Below this many entries a directory is quicker examined on the caller's
+// thread alone than by a few threads ahead of its search.
 constexpr size_t kLeastEntries = 2048;
 
 // The i-th entry to examine: its NUL-ended name, and its d_type in type.
@@ -26,6 +26,8 @@ using EntryAt = const char* (*)(const void* entries, size_t i, unsigned char& ty
 // gives none. Every thread only reads entries; each takes a block of a few
 // hundred at a time, so a short list is examined by one thread alone.
 void statAll(int fd, size_t count, EntryAt entryAt, const void* entries, tree_bytes::EntryStatus* out);
+// The same on the caller's thread alone, one entry after the other.
+void statHere(int fd, size_t count, EntryAt entryAt, const void* entries, tree_bytes::EntryStatus* out);
 
 // The same examination on helper threads alone, while the caller goes on
 // with other work: finish() waits for it, the caller examining what no

@@ -186,6 +186,10 @@ bool nextMatch(Snapshot& snapshot, uint32_t& position, NameTest nameMatches, Att
       const char* name = at == 0 ? "." : "..";
       if (!nameMatches(name, name) || !statDot(snapshot, at == 1, out)) continue;
     } else {
+      if (at == dots && view::startTogether(snapshot) &&
+          std::all_of(snapshot.entries.begin(), snapshot.entries.end(),
+                      [&](const SnapEntry& e) { return nameMatches(snapshot.name(e), e.alias()); }))
+        view::examineTogether(snapshot);
       const SnapEntry& e = snapshot.entries[at - dots];
       if (!nameMatches(snapshot.name(e), e.alias()) || !statEntry(snapshot, e, out)) continue;
     }

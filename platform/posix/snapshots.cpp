@@ -433,6 +433,14 @@ const char* windowEntry(const void* entries, size_t i, unsigned char& type) {
   return window.snapshot->names.data() + e.hostAt;
 }
 
+// The i-th entry of a snapshot; entries is the snapshot.
+const char* snapshotEntry(const void* entries, size_t i, unsigned char& type) {
+  const Snapshot& snapshot = *static_cast<const Snapshot*>(entries);
+  const SnapEntry& e = snapshot.entries[i];
+  type = e.type;
+  return snapshot.names.data() + e.hostAt;
+}
+
 size_t windowSize(const Snapshot& snapshot, size_t from) {
   return std::min(std::max<size_t>(1, gTuning.entriesAhead), snapshot.entries.size() - from);
 }
@@ -457,7 +465,9 @@ void startNextWindow(Snapshot& snapshot, size_t from) {
 
 const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index) {
   const size_t count = snapshot.entries.size();
-  if (count < gTuning.leastEntriesAhead || index >= count) return nullptr;
+  if (index >= count) return nullptr;
+  if (count < gTuning.leastEntriesAhead)
+    return index < snapshot.ahead.size() ? &snapshot.ahead[index] : nullptr;
   if (index < snapshot.aheadFrom || index - snapshot.aheadFrom >= snapshot.ahead.size()) {
     std::unique_ptr<NextWindow> next = std::move(snapshot.nextAhead);
     if (next && next->from == index) {
@@ -479,6 +489,20 @@ const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index) {
     if (index + snapshot.ahead.size() < count) startNextWindow(snapshot, index + snapshot.ahead.size());
   }
   return &snapshot.ahead[index - snapshot.aheadFrom];
+}
+
+bool startTogether(Snapshot& snapshot) {
+  if (snapshot.entries.size() >= gTuning.leastEntriesAhead || !snapshot.learned.empty()) return false;
+  snapshot.ahead.clear();
+  return gTuning.examineTogether && !snapshot.entries.empty();
+}
+
+void examineTogether(Snapshot& snapshot) {
+  const int fd = snapshot.dirFd();
+  if (fd < 0) return;
+  snapshot.ahead.resize(snapshot.entries.size());
+  snapshot.aheadFrom = 0;
+  entry_prefetch::statHere(fd, snapshot.ahead.size(), snapshotEntry, &snapshot, snapshot.ahead.data());
 }
 
 const ViewTuning& tuning() { return gTuning; }

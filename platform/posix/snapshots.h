@@ -143,8 +143,20 @@ const struct stat* parentStatus(const Snapshot& snapshot);
 // The status of entry index of a large directory of which nothing was
 // learned: taken from the window of entries examined ahead, which moves on
 // to start at index, examined on a few threads, when index lies outside it.
-// Null for a small directory, whose entries are examined one at a time.
+// For a small directory, the status examineTogether took; null where it
+// took none, and the entry is examined as the search reaches it.
 const tree_bytes::EntryStatus* examinedAhead(Snapshot& snapshot, size_t index);
+// A search of a small directory of which nothing was learned comes to its
+// first entry: what a search before it examined together is dropped, so
+// that each search sees the entries as they are when it starts, and true
+// says that they may be examined together now.
+bool startTogether(Snapshot& snapshot);
+// Examines every entry of such a directory, one call after the other, for
+// a search that takes every name; the search then lists them from what was
+// found. Between two calls the host's work pushes the lister's own data out
+// of the processor's caches: a search that made each call as it reached
+// the entry paid for that at every entry.
+void examineTogether(Snapshot& snapshot);
 // How the view examines ahead of its searches. A run uses the defaults; a
 // test that needs another configuration gives one to dos::view::reload.
 struct ViewTuning {
@@ -152,6 +164,9 @@ struct ViewTuning {
   // and how many entries at a time (SIZE_MAX: never).
   size_t leastEntriesAhead = entry_prefetch::kLeastEntries;
   size_t entriesAhead = 32 * 1024;
+  // Whether a small directory's entries are examined together as a search
+  // of all its names begins (examineTogether), or one at a time.
+  bool examineTogether = true;
   // Whether the directories a walk is about to enter are read ahead.
   bool readAhead = true;
   // They are read ahead only once the walk has been seen waiting for the
