@@ -12,15 +12,15 @@
 
 namespace dos::view {
 
-uint8_t attributesOf(const struct stat& st, std::string_view name) {
+uint8_t attributesOf(mode_t mode, std::string_view name) {
   uint8_t a = 0;
-  if (S_ISDIR(st.st_mode))
+  if (S_ISDIR(mode))
     a |= kAttrDirectory;
-  else if (S_ISREG(st.st_mode))
+  else if (S_ISREG(mode))
     a |= kAttrArchive;
   else
     a |= kAttrSystem;
-  if (!(st.st_mode & S_IWUSR)) a |= kAttrReadOnly;
+  if (!(mode & S_IWUSR)) a |= kAttrReadOnly;
   if (!name.empty() && name[0] == '.' && !ascii::isDotName(name)) a |= kAttrHidden;
   return a;
 }

@@ -13,7 +13,7 @@ namespace dos::view {
 // The attributes that an entry's status gives: directory, archive for a
 // regular file, system for anything else; read-only without the owner's
 // write bit; hidden for a name with a leading dot (not "." or "..").
-uint8_t attributesOf(const struct stat& st, std::string_view name);
+uint8_t attributesOf(mode_t mode, std::string_view name);
 
 // attributes with their R, H, S and A bits replaced by those stored in the
 // host file's user.DOSATTRIB, where it holds any.

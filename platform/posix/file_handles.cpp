@@ -122,7 +122,7 @@ int createFile(const char* path) {
   // bit stored there protects the file as DOS would.
   if (exists && view::driveOf(p.drive)->dosAttrib &&
       (view::withStoredAttributes(host_directory::join(dir, name),
-                                  view::attributesOf(st, cp437::fromHost(name))) &
+                                  view::attributesOf(st.st_mode, cp437::fromHost(name))) &
        kAttrReadOnly) != 0) {
     close(file.directory);
     return -1;

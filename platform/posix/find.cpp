@@ -99,9 +99,11 @@ struct Found {
 const std::string kDotName = ".";
 const std::string kDotDotName = "..";
 
-void fillFromStat(const struct stat& st, Found& out) {
-  out.packedTime = view::packDosTime(st.st_mtim.tv_sec);
-  out.size = S_ISREG(st.st_mode) ? static_cast<uint64_t>(st.st_size) : 0;
+void fillFromStatus(const tree_bytes::EntryStatus& status, std::string_view name, Found& out) {
+  out.attributes = view::attributesOf(status.mode, name);
+  out.link = status.link;
+  out.packedTime = view::packDosTime(status.modified);
+  out.size = S_ISREG(status.mode) ? status.size : 0;
 }
 
 bool searchableByOwner(const struct stat& directory) {
@@ -131,43 +133,36 @@ bool statDot(Snapshot& snapshot, bool parent, Found& out) {
     if (!parent) snapshot.searchable = true;
   }
   out.longName = out.alias = parent ? kDotDotName : kDotName;
-  out.attributes = view::attributesOf(st, out.longName);
-  out.link = false;
-  fillFromStat(st, out);
-  out.size = 0;
+  fillFromStatus({0, static_cast<int64_t>(st.st_mtim.tv_sec), static_cast<uint32_t>(st.st_mode), true, false},
+                 out.longName, out);
   return true;
 }
 
 bool statEntry(Snapshot& snapshot, const SnapEntry& entry, Found& out) {
-  struct stat st;
-  bool link = false;
   const size_t index = static_cast<size_t>(&entry - snapshot.entries.data());
   // Examined already, by the count of a subtree that read the directory, or
-  // together with the entries after it where the directory is large.
-  const tree_bytes::EntryStatus* learned =
+  // together with the entries after it.
+  const tree_bytes::EntryStatus* known =
       !snapshot.learned.empty() ? &snapshot.learned[index] : view::examinedAhead(snapshot, index);
-  if (learned) {
-    const tree_bytes::EntryStatus& known = *learned;
-    if (!known.present) return false;
-    st = {};
-    st.st_mode = known.mode;
-    st.st_size = static_cast<off_t>(known.size);
-    st.st_mtim.tv_sec = known.modified;
-    link = known.link;
-  } else {
+  tree_bytes::EntryStatus now;
+  if (!known) {
     // A dangling link is a file of size 0; an entry that vanished since the
     // directory was read is simply not returned.
+    struct stat st;
+    bool link = false;
     const int fd = snapshot.dirFd();
     if (fd < 0 || !tree_bytes::entryStatus(fd, snapshot.host(entry).data(), entry.type, st, link))
       return false;
+    now = {static_cast<uint64_t>(st.st_size), static_cast<int64_t>(st.st_mtim.tv_sec),
+           static_cast<uint32_t>(st.st_mode), true, link};
+    known = &now;
   }
+  if (!known->present) return false;
   const std::string_view name = snapshot.name(entry);
-  out.attributes = view::attributesOf(st, name);
+  fillFromStatus(*known, name, out);
   if (snapshot.dosAttrib)
     out.attributes = view::withStoredAttributes(host_directory::join(snapshot.hostPath, snapshot.host(entry)),
                                                 out.attributes);
-  out.link = link;
-  fillFromStat(st, out);
   out.longName = name;
   out.alias = entry.alias();
   return true;

@@ -493,7 +493,7 @@ bool getFileAttributes(const char* path, uint8_t& attributes) {
     if (!host_directory::statPath(host, st, false)) return false;
     st.st_mode = S_IFREG | (st.st_mode & 07777);
   }
-  attributes = view::attributesOf(st, cp437::fromHost(name));
+  attributes = view::attributesOf(st.st_mode, cp437::fromHost(name));
   if (view::driveOf(p.drive)->dosAttrib) attributes = view::withStoredAttributes(host, attributes);
   return true;
 }
