@@ -181,8 +181,10 @@ struct ViewTuning {
   // walk comes to it. 0: by the granularity of its time stamps; negative:
   // never (for tests of what is taken over).
   int64_t racyWindowNs = 0;
-  // How much of what the subtree counts learn is kept for the listings.
-  size_t learnedBudget = 64u << 20;
+  // How much of what the subtree counts learn is kept for the listings:
+  // a tree of a million entries with long names (some 75 bytes an entry)
+  // fits; of a larger one, what is past it is read again when listed.
+  size_t learnedBudget = 96u << 20;
 };
 
 // The tuning in force (set by dos::view::reload).
