@@ -195,13 +195,21 @@ void assignAliases(AliasSlot* slots, size_t n) {
     size_t tableSize = 0;
   };
   std::array<Recent, 8> recent;
-  Basis basis;
+  // A digit count whose tails are all taken stays so, and a run of names of
+  // one basis goes on from the digit count that gave the last of them: a
+  // folder of a million names of one basis would otherwise try the counts
+  // of one to five digits again for each name.
+  Basis basis, lastBasis;
+  size_t lastDigits = 0;  // none yet
   for (size_t i = 0; i < n; ++i) {
     ShortAlias& alias = aliasAt(i);
     if (!alias.empty()) continue;
     basisOf(nameAt(i), scratch, basis);
+    size_t digits = 1;
     uint64_t rangeStart = 1;
-    for (size_t digits = 1; alias.empty(); ++digits, rangeStart *= 10) {
+    if (lastDigits != 0 && basis.baseView() == lastBasis.baseView() && basis.extView() == lastBasis.extView())
+      for (; digits < lastDigits; ++digits) rangeStart *= 10;
+    for (; alias.empty(); ++digits, rangeStart *= 10) {
       const size_t tailLength = digits + 1;
       const size_t prefixLength = std::min<size_t>(basis.baseLength, tailLength <= 8 ? 8 - tailLength : 8);
       // No short-name character is 01h, so the key splits one way only.
@@ -253,6 +261,8 @@ void assignAliases(AliasSlot* slots, size_t n) {
         }
       }
     }
+    lastBasis = basis;
+    lastDigits = digits - 1;
   }
 }
 
