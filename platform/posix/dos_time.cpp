@@ -164,13 +164,13 @@ uint32_t packedClock(int hour, int minute, int second) {
   return static_cast<uint32_t>((hour << 11) | (minute << 5) | (std::min(second, 59) / 2));
 }
 
-// The packed date of calendar fields in the upper word; a year DOS cannot
-// hold gives the earliest or the latest time instead, and clamped says so.
-uint32_t packedDate(long year, int month, int day, bool& clamped) {
-  clamped = year < 1980 || year > 2107;
+// The packed date and time of calendar fields, the date in the upper word;
+// a year DOS cannot hold gives the earliest or the latest time instead.
+uint32_t packedTime(long year, int month, int day, int hour, int minute, int second) {
   if (year < 1980) return kEarliest;
   if (year > 2107) return kLatest;
-  return static_cast<uint32_t>(((year - 1980) << 9) | (month << 5) | day) << 16;
+  return static_cast<uint32_t>(((year - 1980) << 9) | (month << 5) | day) << 16 |
+         packedClock(hour, minute, second);
 }
 
 // Local time in seconds, where the zone's offset at that time is known
@@ -244,27 +244,18 @@ uint32_t packDosTime(time_t when) {
   if (steadyLocal(when, local)) {
     const long long days = dayOf(local);
     const auto seconds = static_cast<int>(local - days * kDay);
-    constexpr long long kDosFirstDay = 3652;  // 1980-01-01
-    constexpr long long kDosLastDay = 50402;  // 2107-12-31
-    if (days >= kDosFirstDay && days <= kDosLastDay) {
-      // Worked out every time: a table of the days' packed dates saves the
-      // arithmetic but misses the processor's cache at almost every time,
-      // for the times of a folder fall on days years apart.
-      long year;
-      int month, day;
-      civilFromDays(days, year, month, day);
-      bool clamped;
-      return packedDate(year, month, day, clamped) |
-             packedClock(seconds / 3600, seconds / 60 % 60, seconds % 60);
-    }
-    // Before 1980 or after 2107: the earliest or the latest time.
-    return days < kDosFirstDay ? kEarliest : kLatest;
+    // The calendar is worked out every time: a table of the days' packed
+    // dates saves the arithmetic but misses the processor's cache at almost
+    // every time, for the times of a folder fall on days years apart.
+    long year;
+    int month, day;
+    civilFromDays(days, year, month, day);
+    return packedTime(year, month, day, seconds / 3600, seconds / 60 % 60, seconds % 60);
   }
   struct tm t;
   if (!unsteadyLocalTime(when, t)) return when < 0 ? kEarliest : kLatest;
-  bool clamped;
-  const uint32_t date = packedDate(static_cast<long>(t.tm_year) + 1900, t.tm_mon + 1, t.tm_mday, clamped);
-  return clamped ? date : date | packedClock(t.tm_hour, t.tm_min, t.tm_sec);
+  return packedTime(static_cast<long>(t.tm_year) + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min,
+                    t.tm_sec);
 }
 
 }  // namespace dos::view

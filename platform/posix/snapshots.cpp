@@ -433,14 +433,6 @@ const char* windowEntry(const void* entries, size_t i, unsigned char& type) {
   return window.snapshot->names.data() + e.hostAt;
 }
 
-// The i-th entry of a snapshot; entries is the snapshot.
-const char* snapshotEntry(const void* entries, size_t i, unsigned char& type) {
-  const Snapshot& snapshot = *static_cast<const Snapshot*>(entries);
-  const SnapEntry& e = snapshot.entries[i];
-  type = e.type;
-  return snapshot.names.data() + e.hostAt;
-}
-
 size_t windowSize(const Snapshot& snapshot, size_t from) {
   return std::min(std::max<size_t>(1, gTuning.entriesAhead), snapshot.entries.size() - from);
 }
@@ -502,7 +494,10 @@ void examineTogether(Snapshot& snapshot) {
   if (fd < 0) return;
   snapshot.ahead.resize(snapshot.entries.size());
   snapshot.aheadFrom = 0;
-  entry_prefetch::statHere(fd, snapshot.ahead.size(), snapshotEntry, &snapshot, snapshot.ahead.data());
+  NextWindow whole;  // every entry, as one window
+  whole.snapshot = &snapshot;
+  whole.from = 0;
+  entry_prefetch::statHere(fd, snapshot.ahead.size(), windowEntry, &whole, snapshot.ahead.data());
 }
 
 const ViewTuning& tuning() { return gTuning; }
