@@ -63,6 +63,9 @@ add_library(qvel_dos_platform OBJECT ${QVEL_DOS_PLATFORM_SOURCES})
 file(GLOB QVEL_LISTER_SOURCES CONFIGURE_DEPENDS
   lister/app/*.cpp lister/options/*.cpp lister/files/*.cpp lister/select/*.cpp
   lister/output/*.cpp lister/batch/*.cpp)
+# The list's keys are sorted by the heap sort of key_sort_small.cpp: introsort
+# takes 0.9 KB more of the code segment.
+list(FILTER QVEL_LISTER_SOURCES EXCLUDE REGEX ".*/lister/files/key_sort_fast\\.cpp$")
 add_executable(qvel_exe ${QVEL_LISTER_SOURCES} shared/display_settings.cpp
   $<TARGET_OBJECTS:qvel_dos_platform> $<TARGET_OBJECTS:qvel_dos_runtime>)
 set_target_properties(qvel_exe PROPERTIES OUTPUT_NAME QVEL SUFFIX .EXE LINK_DEPENDS ${QVEL_DOS_SCRIPT})

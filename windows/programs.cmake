@@ -21,6 +21,8 @@ file(GLOB QVEL_LISTER_SOURCES CONFIGURE_DEPENDS
   lister/app/*.cpp lister/options/*.cpp lister/files/*.cpp lister/select/*.cpp
   lister/output/*.cpp lister/batch/*.cpp)
 list(FILTER QVEL_LISTER_SOURCES EXCLUDE REGEX ".*/lister/app/main\\.cpp$")
+# The small sort is the DOS build's.
+list(FILTER QVEL_LISTER_SOURCES EXCLUDE REGEX ".*/lister/files/key_sort_small\\.cpp$")
 add_library(qvel_lister STATIC ${QVEL_LISTER_SOURCES} shared/display_settings.cpp)
 target_compile_options(qvel_lister PRIVATE ${QVEL_LISTER_FLAGS})
 

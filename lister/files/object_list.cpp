@@ -6,6 +6,8 @@
 #include <algorithm>
 #include <cstring>
 
+#include "lister/files/key_sort.h"
+
 // ---------------------------------------------------------------- storage
 
 namespace {
@@ -60,6 +62,15 @@ void CObjectStorage::release() {
 
 // ---------------------------------------------------------------- the list
 
+namespace {
+
+// How many places ahead a pass over a large list asks for the memory it
+// will read: far enough for a miss of the cache to be over when it gets
+// there, near enough for the line to be still held.
+constexpr size_t kAhead = 16;
+
+}  // namespace
+
 bool CListOrder::key(const CObjectBase&, uint32_t, SortKey&) const { return false; }
 
 namespace {
@@ -78,7 +89,11 @@ CObjectList::CObjectList() : order_(&kArrivalOrder) {}
 const CListOrder* CObjectList::arrivalOrder() { return &kArrivalOrder; }
 
 void CObjectList::clear() {
-  for (CListNode& node : nodes_) delete node.object();
+  // In the list's order the objects lie at random places in their storage.
+  for (size_t i = 0; i < nodes_.size(); ++i) {
+    if (i + kAhead < nodes_.size()) __builtin_prefetch(nodes_[i + kAhead].object());
+    delete nodes_[i].object();
+  }
   nodes_.clear();
   storage_.release();
 }
@@ -176,15 +191,7 @@ void CObjectList::insertAllSorted(std::vector<CObjectBase*>& objects) {
   SortKey firstKey;
   bool keyed = !objects.empty() && order_->key(*objects[0], 0, firstKey);
   if (keyed) {
-    // 24 bytes a key: the object is found again by its arrival position,
-    // so that a million entries sort in 24 MB instead of 32.
-    struct Keyed {
-      uint64_t first;
-      uint64_t second;
-      uint32_t third;
-      uint32_t position;
-    };
-    std::vector<Keyed> byKey(objects.size());
+    std::vector<ListKey> byKey(objects.size());
     byKey[0] = {firstKey.first, firstKey.second, firstKey.third, 0};
     for (size_t i = 1; keyed && i < objects.size(); ++i) {
       SortKey key;
@@ -192,14 +199,6 @@ void CObjectList::insertAllSorted(std::vector<CObjectBase*>& objects) {
       if (keyed) byKey[i] = {key.first, key.second, key.third, static_cast<uint32_t>(i)};
     }
     if (keyed) {
-      // A heap sort: in place, as the DOS build's small heap wants, and
-      // there 0.8 KB less code than std::sort. The keys are unique, so any
-      // sort gives the one order.
-      const auto byKeyOrder = [](const Keyed& a, const Keyed& b) {
-        if (a.first != b.first) return a.first < b.first;
-        if (a.second != b.second) return a.second < b.second;
-        return a.third < b.third;
-      };
       // Entries often arrive in their order already (the directory's names
       // are read in byte order): one pass tells.
       // A folder of a few dozen entries, the usual one, is sorted by
@@ -207,21 +206,26 @@ void CObjectList::insertAllSorted(std::vector<CObjectBase*>& objects) {
       constexpr size_t kInsertionSortMost = 32;
       if (byKey.size() <= kInsertionSortMost) {
         for (size_t i = 1; i < byKey.size(); ++i) {
-          const Keyed k = byKey[i];
+          const ListKey k = byKey[i];
           size_t at = i;
-          for (; at > 0 && byKeyOrder(k, byKey[at - 1]); --at) byKey[at] = byKey[at - 1];
+          for (; at > 0 && keyBefore(k, byKey[at - 1]); --at) byKey[at] = byKey[at - 1];
           byKey[at] = k;
         }
-      } else if (!std::is_sorted(byKey.begin(), byKey.end(), byKeyOrder)) {
-        std::make_heap(byKey.begin(), byKey.end(), byKeyOrder);
-        std::sort_heap(byKey.begin(), byKey.end(), byKeyOrder);
+      } else if (!std::is_sorted(byKey.begin(), byKey.end(), keyBefore)) {
+        sortListKeys(byKey);
       }
       // The keys then hold the objects in order, so that the arrival list
       // goes before the nodes are made: at no time do all three exist.
-      for (Keyed& k : byKey) k.first = reinterpret_cast<uintptr_t>(objects[k.position]);
+      // The objects are reached in sorted order, at random places: each is
+      // asked for a few keys ahead, so that its miss of the cache overlaps
+      // the work on the ones before it.
+      for (size_t i = 0; i < byKey.size(); ++i) {
+        if (i + kAhead < byKey.size()) __builtin_prefetch(&objects[byKey[i + kAhead].position]);
+        byKey[i].first = reinterpret_cast<uintptr_t>(objects[byKey[i].position]);
+      }
       std::vector<CObjectBase*>().swap(objects);
       nodes_.reserve(byKey.size() + 1);
-      for (const Keyed& k : byKey) nodes_.emplace_back(reinterpret_cast<CObjectBase*>(k.first));
+      for (const ListKey& k : byKey) nodes_.emplace_back(reinterpret_cast<CObjectBase*>(k.first));
       nodes_.emplace_back(nullptr);
       return;
     }

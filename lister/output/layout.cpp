@@ -396,6 +396,10 @@ void printListingBody(const COptions& options, const DisplaySettingsBlock& setti
     for (uint32_t row = 0; row < static_cast<uint32_t>(rows); ++row) {
       for (uint32_t column = 0; column < static_cast<uint32_t>(columns); ++column) {
         const uint32_t at = row + static_cast<uint32_t>(rows) * column;
+        // A sorted list's entries lie at random places in its storage: the
+        // one a few rows on is asked for now, so that its miss of the cache
+        // overlaps the printing of these.
+        if (at + 8 < count) __builtin_prefetch(entries.at(at + 8));
         printCell(options, settings, at < count ? entry(entries, at) : blank, longest,
                   column + 1 == static_cast<uint32_t>(columns), shape);
       }

@@ -295,7 +295,13 @@ SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
   auto& entries = snapshot->entries;
   entries.reserve(found.names.size());
   uint32_t relaidAt = 0;
-  for (const auto& f : found.names) {
+  for (size_t i = 0; i < found.names.size(); ++i) {
+    const auto& f = found.names[i];
+    // The names are read in sorted order from where the kernel's order put
+    // them: each is asked for a few names ahead, so that the misses of the
+    // cache overlap.
+    if (relaid && i + 16 < found.names.size())
+      __builtin_prefetch(found.store.data() + found.names[i + 16].offset);
     entries.emplace_back();
     SnapEntry& e = entries.back();
     e.hostAt = f.offset;
