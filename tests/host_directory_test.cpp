@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -55,6 +56,32 @@ TEST(SortNames, SortsManyNamesOfOneShape) {
   for (int i = 0; i < 5000; ++i)
     names.push_back("Quarterly report " + std::to_string((i * 7919) % 5000) + " for the board.txt");
   EXPECT_EQ(sortedByView(names), byteOrder(names));
+}
+
+// Large folders whose names share their leads in groups of every size, so
+// that equal leads fill whole ranges of the sort: of one shape, of a few,
+// many names with one lead among distinct ones, in order and reversed.
+TEST(SortNames, SortsLargeFoldersWhoseNamesShareTheirLeads) {
+  const std::string sixteen = "Quarterly report";
+  std::vector<std::pair<const char*, std::vector<std::string>>> cases(5);
+  cases[0].first = "one lead and distinct names";
+  cases[1].first = "a few leads, each of many names";
+  cases[2].first = "in byte order";
+  cases[3].first = "in reverse byte order";
+  cases[4].first = "names that end where the lead does";
+  for (int i = 0; i < 20000; ++i) {
+    const int scrambled = (i * 7919) % 20000;
+    cases[0].second.push_back(i % 3 == 0 ? "F" + std::to_string(scrambled) + ".TXT"
+                                         : sixteen + " " + std::to_string(scrambled) + " for the board");
+    cases[1].second.push_back(std::string(1, static_cast<char>('a' + scrambled % 4)) + sixteen +
+                              std::to_string(scrambled));
+    cases[4].second.push_back(sixteen.substr(0, static_cast<size_t>(scrambled % 17)) +
+                              std::string(static_cast<size_t>(scrambled % 7), '~') +
+                              std::to_string(scrambled));
+  }
+  cases[2].second = byteOrder(cases[0].second);
+  cases[3].second.assign(cases[2].second.rbegin(), cases[2].second.rend());
+  for (const auto& [what, names] : cases) EXPECT_EQ(sortedByView(names), byteOrder(names)) << what;
 }
 
 }  // namespace

@@ -110,10 +110,70 @@ bool sameLead(const SortedNames::Name& a, const SortedNames::Name& b) {
 // not a look into it at every comparison, each a miss of the cache. Names
 // hold no NUL, so the padding of a name that ends sorts it first, as byte
 // order does; two names with the same bytes are the same name.
+bool leadBefore(const SortedNames::Name& a, const SortedNames::Name& b) {
+  return a.lead[0] != b.lead[0] ? a.lead[0] < b.lead[0] : a.lead[1] < b.lead[1];
+}
+
+// Sorts by the leads alone, a quicksort that gathers the names of one lead
+// in a single pass: the pivot of a range that equals the one before the
+// range (the pivot placed last, no greater than anything in the range) is
+// its least lead, so the names that hold it are moved to the front and left
+// there. A folder whose names mostly share their first sixteen bytes would
+// otherwise sort all of them by equal leads. After budget levels, and for a
+// few names, the library's sort takes the range.
+void sortByLead(SortedNames::Name* begin, SortedNames::Name* end, const SortedNames::Name* before,
+                int budget) {
+  using Name = SortedNames::Name;
+  constexpr std::ptrdiff_t kFew = 32;
+  while (end - begin > kFew) {
+    if (budget-- == 0) {
+      std::sort(begin, end, leadBefore);
+      return;
+    }
+    // The median of three to the front.
+    Name* middle = begin + (end - begin) / 2;
+    Name* last = end - 1;
+    if (leadBefore(*middle, *begin)) std::swap(*middle, *begin);
+    if (leadBefore(*last, *middle)) {
+      std::swap(*last, *middle);
+      if (leadBefore(*middle, *begin)) std::swap(*middle, *begin);
+    }
+    std::swap(*begin, *middle);
+    const Name pivot = *begin;
+    if (before && !leadBefore(*before, pivot)) {
+      begin = std::partition(begin, end, [&](const Name& n) { return !leadBefore(pivot, n); });
+      continue;
+    }
+    // Less than the pivot before it, the rest after.
+    Name* low = begin + 1;
+    Name* high = end;
+    for (;;) {
+      while (low < high && leadBefore(*low, pivot)) ++low;
+      while (low < high && !leadBefore(high[-1], pivot)) --high;
+      if (low >= high) break;
+      std::swap(*low++, *--high);
+    }
+    Name* const placed = low - 1;
+    std::swap(*begin, *placed);
+    // The smaller side first, the larger one by the loop: the stack stays
+    // shallow.
+    if (placed - begin < end - (placed + 1)) {
+      sortByLead(begin, placed, before, budget);
+      before = placed;
+      begin = placed + 1;
+    } else {
+      sortByLead(placed + 1, end, placed, budget);
+      end = placed;
+    }
+  }
+  std::sort(begin, end, leadBefore);
+}
+
 void sortFrom(SortedNames::Name* begin, SortedNames::Name* end, const char* store, size_t depth) {
-  std::sort(begin, end, [](const SortedNames::Name& a, const SortedNames::Name& b) {
-    return a.lead[0] != b.lead[0] ? a.lead[0] < b.lead[0] : a.lead[1] < b.lead[1];
-  });
+  // Twice the levels of a balanced split, as introsort allows.
+  int budget = 0;
+  for (std::ptrdiff_t n = end - begin; n > 1; n /= 2) budget += 2;
+  sortByLead(begin, end, nullptr, budget);
   for (SortedNames::Name* run = begin; run != end;) {
     SortedNames::Name* runEnd = run + 1;
     while (runEnd != end && sameLead(*runEnd, *run)) ++runEnd;
