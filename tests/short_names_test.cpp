@@ -220,6 +220,21 @@ TEST(DosAliases, SameAsTheProbingGenerator) {
     }
     tables.push_back(sortedUnique(names));
   }
+  // Runs of one base in many extensions, interleaved as byte order puts
+  // them ("report 1.a", "report 1.b", "report 10.a", ...), past ~9 and ~99:
+  // more extensions than the runs have places, so that they share some.
+  {
+    std::vector<std::string> names;
+    for (int i = 0; i < 130; ++i)
+      for (int e = 0; e < 20; ++e) names.push_back("report " + std::to_string(i) + ".x" + std::to_string(e));
+    tables.push_back(sortedUnique(names));
+    // One extension far ahead of the others in its tails.
+    names.clear();
+    for (int i = 0; i < 150; ++i) names.push_back("report " + std::to_string(i) + ".x0");
+    for (int i = 0; i < 6; ++i)
+      for (int e = 1; e < 20; ++e) names.push_back("report " + std::to_string(i) + ".x" + std::to_string(e));
+    tables.push_back(sortedUnique(names));
+  }
   // Existing names that look generated, in the middle of the tail ranges,
   // and names that upper-case onto one another.
   tables.push_back(sortedUnique({"FILE-0~1.DAT", "FILE-0~5.DAT", "FILE-~10.DAT", "FILE-~42.DAT",

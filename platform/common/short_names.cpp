@@ -188,27 +188,39 @@ void assignAliases(AliasSlot* slots, size_t n) {
   // notes 1 ...", "meeting notes 2 ..."), each asking for the same key of
   // every digit count before it: the tail last found for each digit count
   // is kept, with the table's size, since its slots stay where they are
-  // until it grows.
+  // until it grows. The runs of several extensions often interleave
+  // ("report 1.doc", "report 1.pdf", "report 10.doc", ...), so each
+  // extension keeps its own, in one of a few places chosen by the extension.
   struct Recent {
     std::array<char, 16> key{};
     uint32_t* tail = nullptr;
     size_t tableSize = 0;
   };
-  std::array<Recent, 8> recent;
   // A digit count whose tails are all taken stays so, and a run of names of
   // one basis goes on from the digit count that gave the last of them: a
   // folder of a million names of one basis would otherwise try the counts
   // of one to five digits again for each name.
-  Basis basis, lastBasis;
-  size_t lastDigits = 0;  // none yet
+  struct Run {
+    Basis basis;
+    size_t digits = 0;  // none yet
+    std::array<Recent, 8> recent;
+  };
+  constexpr size_t kRunPlaces = 16;
+  std::vector<Run> runs(kRunPlaces);
+  Basis basis;
   for (size_t i = 0; i < n; ++i) {
     ShortAlias& alias = aliasAt(i);
     if (!alias.empty()) continue;
     basisOf(nameAt(i), scratch, basis);
+    size_t place = basis.extLength;
+    for (size_t k = 0; k < basis.extLength; ++k)
+      place = place * 31 + static_cast<unsigned char>(basis.ext[k]);
+    Run& run = runs[place % kRunPlaces];
+    auto& recent = run.recent;
     size_t digits = 1;
     uint64_t rangeStart = 1;
-    if (lastDigits != 0 && basis.baseView() == lastBasis.baseView() && basis.extView() == lastBasis.extView())
-      for (; digits < lastDigits; ++digits) rangeStart *= 10;
+    if (run.digits != 0 && basis.baseView() == run.basis.baseView() && basis.extView() == run.basis.extView())
+      for (; digits < run.digits; ++digits) rangeStart *= 10;
     for (; alias.empty(); ++digits, rangeStart *= 10) {
       const size_t tailLength = digits + 1;
       const size_t prefixLength = std::min<size_t>(basis.baseLength, tailLength <= 8 ? 8 - tailLength : 8);
@@ -261,8 +273,8 @@ void assignAliases(AliasSlot* slots, size_t n) {
         }
       }
     }
-    lastBasis = basis;
-    lastDigits = digits - 1;
+    run.basis = basis;
+    run.digits = digits - 1;
   }
 }
 
