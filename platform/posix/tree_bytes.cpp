@@ -233,7 +233,14 @@ class Pool {
       std::lock_guard<std::mutex> lock(mutex_);
       learn = learnLeft_ > 0;
     }
-    if (learn) learning.readAt = readMoment();
+    if (learn) {
+      learning.readAt = readMoment();
+      // Room for a folder of a hundred names or so from the start: grown
+      // from nothing, each folder took a dozen allocations before the one
+      // that keeps it at its size.
+      learning.names.reserve(4096);
+      learning.entries.reserve(128);
+    }
     learn = learn && fstat(fd, &learning.self) == 0;
     struct Closer {
       Pool* pool;
