@@ -110,9 +110,13 @@ bool sameLead(const SortedNames::Name& a, const SortedNames::Name& b) {
 // not a look into it at every comparison, each a miss of the cache. Names
 // hold no NUL, so the padding of a name that ends sorts it first, as byte
 // order does; two names with the same bytes are the same name.
-bool leadBefore(const SortedNames::Name& a, const SortedNames::Name& b) {
-  return a.lead[0] != b.lead[0] ? a.lead[0] < b.lead[0] : a.lead[1] < b.lead[1];
-}
+// An object, not a function, so that the library's sort takes it inline.
+struct LeadBefore {
+  bool operator()(const SortedNames::Name& a, const SortedNames::Name& b) const {
+    return a.lead[0] != b.lead[0] ? a.lead[0] < b.lead[0] : a.lead[1] < b.lead[1];
+  }
+};
+constexpr LeadBefore leadBefore;
 
 // Sorts by the leads alone, a quicksort that gathers the names of one lead
 // in a single pass: the pivot of a range that equals the one before the
