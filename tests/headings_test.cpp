@@ -98,6 +98,12 @@ TEST_F(HeadingsText, ByteCountsInBytesOrMegabytes) {
       {1234567890, 'N', "1234.568 MB"},
       // Beyond 32 bits: the whole 64-bit count.
       {5000000000ULL, 'N', "5000.000 MB"},
+      // Rounded as the double of the megabytes is: 1.0625 exactly, a tie,
+      // goes to the even place; 1.0635 is a little less as a double.
+      {1062500, 'N', "1.062 MB"},
+      {1063500, 'N', "1.063 MB"},
+      {999999999500ULL, 'N', "999999.999 MB"},
+      {18446744073709551615ULL, 'N', "18446744073709.551 MB"},
       {1000000, 'Y', "1000000 bytes"},
       {5000000000ULL, 'Y', "5000000000 bytes"},
   };
