@@ -182,7 +182,9 @@ void assignAliases(AliasSlot* slots, size_t n) {
   // FILE-~10 .. FILE-~99. The next tail to try is kept per cut prefix, digit
   // count and extension, so every probe that fails is one for a name taken
   // for good, and many names sharing a prefix stay linear.
-  ShortNameTable nextTail(open);
+  // Sized for few keys: the names of a large folder mostly share a handful
+  // of bases, and the table grows where they do not.
+  ShortNameTable nextTail(std::min<size_t>(open, 64));
   std::deque<std::array<char, 16>> tailKeys;  // the keys of nextTail; a deque never moves them
   // The names of a folder mostly come in runs that share a basis ("meeting
   // notes 1 ...", "meeting notes 2 ..."), each asking for the same key of
@@ -192,7 +194,7 @@ void assignAliases(AliasSlot* slots, size_t n) {
   // ("report 1.doc", "report 1.pdf", "report 10.doc", ...), so each
   // extension keeps its own, in one of a few places chosen by the extension.
   struct Recent {
-    std::array<char, 16> key{};
+    std::array<char, 16> key;  // read only where tail is set
     uint32_t* tail = nullptr;
     size_t tableSize = 0;
   };
@@ -205,8 +207,8 @@ void assignAliases(AliasSlot* slots, size_t n) {
     size_t digits = 0;  // none yet
     std::array<Recent, 8> recent;
   };
-  constexpr size_t kRunPlaces = 16;
-  std::vector<Run> runs(kRunPlaces);
+  // On the stack: most folders come here, and most are small.
+  std::array<Run, 16> runs;
   Basis basis;
   for (size_t i = 0; i < n; ++i) {
     ShortAlias& alias = aliasAt(i);
@@ -215,7 +217,7 @@ void assignAliases(AliasSlot* slots, size_t n) {
     size_t place = basis.extLength;
     for (size_t k = 0; k < basis.extLength; ++k)
       place = place * 31 + static_cast<unsigned char>(basis.ext[k]);
-    Run& run = runs[place % kRunPlaces];
+    Run& run = runs[place % runs.size()];
     auto& recent = run.recent;
     size_t digits = 1;
     uint64_t rangeStart = 1;
