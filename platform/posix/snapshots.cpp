@@ -3,6 +3,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -235,7 +236,20 @@ bool statDirectoryOf(int drive, const std::string& hostPath, struct stat& st) {
   return host_directory::statPath(hostPath, st, true);
 }
 
+// A large folder's passes allocate and free blocks of megabytes one after
+// the other (its names and entries, the lister's objects and keys). malloc
+// maps each block above 128 KB apart and unmaps it when it is freed, so that
+// the next one is faulted in again page by page: half of the 67,000 page
+// faults of a listing of a million names. Blocks of up to 32 MB, the most
+// it allows, come from the heap instead, which keeps what is freed for the
+// next block. Set before the first folder is read.
+void keepFreedBlocks() {
+  static const bool kept = mallopt(M_MMAP_THRESHOLD, 32 << 20) == 1;
+  (void)kept;
+}
+
 SnapshotPtr readSnapshot(int drive, const std::string& hostPath) {
+  keepFreedBlocks();
   auto snapshot = std::make_shared<Snapshot>();
   tree_bytes::LearnedDirectory learned;
   bool known = gLearnedSource && gLearnedSource(hostPath, learned);
