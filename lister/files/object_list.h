@@ -18,11 +18,6 @@ struct SortKey {
   uint64_t second;
   uint32_t third;  // the arrival position, or its complement
 };
-inline bool operator<(const SortKey& a, const SortKey& b) {
-  if (a.first != b.first) return a.first < b.first;
-  if (a.second != b.second) return a.second < b.second;
-  return a.third < b.third;
-}
 
 // The order that a list keeps: a comparison, and optionally the same order
 // as keys for the one-pass build.

@@ -103,13 +103,6 @@ bool sameLead(const SortedNames::Name& a, const SortedNames::Name& b) {
   return a.lead[0] == b.lead[0] && a.lead[1] == b.lead[1];
 }
 
-// Sorts names whose first depth bytes are all the same by the next sixteen,
-// then each run that shares those too by the sixteen after them, and so
-// on: names that share a long beginning ("Quarterly report ...", exactly
-// sixteen bytes) cost one pass over the store a sixteen bytes they share,
-// not a look into it at every comparison, each a miss of the cache. Names
-// hold no NUL, so the padding of a name that ends sorts it first, as byte
-// order does; two names with the same bytes are the same name.
 // An object, not a function, so that the library's sort takes it inline.
 struct LeadBefore {
   bool operator()(const SortedNames::Name& a, const SortedNames::Name& b) const {
@@ -173,6 +166,13 @@ void sortByLead(SortedNames::Name* begin, SortedNames::Name* end, const SortedNa
   std::sort(begin, end, leadBefore);
 }
 
+// Sorts names whose first depth bytes are all the same by the next sixteen,
+// then each run that shares those too by the sixteen after them, and so
+// on: names that share a long beginning ("Quarterly report ...", exactly
+// sixteen bytes) cost one pass over the store a sixteen bytes they share,
+// not a look into it at every comparison, each a miss of the cache. Names
+// hold no NUL, so the padding of a name that ends sorts it first, as byte
+// order does; two names with the same bytes are the same name.
 void sortFrom(SortedNames::Name* begin, SortedNames::Name* end, const char* store, size_t depth) {
   // Twice the levels of a balanced split, as introsort allows.
   int budget = 0;
